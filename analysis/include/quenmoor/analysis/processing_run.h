@@ -1,0 +1,20 @@
+#pragma once
+
+#include "quenmoor/analysis/processing_state.h"
+
+#include <string>
+
+namespace quenmoor {
+
+struct RunOutcome {
+    bool ok = false;
+    std::string voicingName;
+    std::string message; // what failed, when not ok
+};
+
+// One processing run on state.selectedFile, whose kind CheckWave has set: names the voicing
+// (program.processedVoicing), then runs WaveMap, LogFFT, SaveMaps and FinishImages, letting events
+// run between the stages. A failure ends the run and is returned, never reported as success.
+RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks);
+
+} // namespace quenmoor

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/messages.h"
+#include "quenmoor/analysis/program_state.h"
+#include "quenmoor/platform/bitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+enum class WaveKind { Empty, Voice, Phone };
+
+// "voice", "phone" or the empty text.
+const char* waveKindText(WaveKind kind);
+
+// A table indexed (column 0..40, line 0..5, band 0..3), the first index varying fastest: the shape
+// of the summary chart's values, texts and layout.
+template <class T> class ChartTable {
+public:
+    static constexpr int kColumns = 41, kLines = 6, kBands = 4;
+
+    T& operator()(int column, int line, int band) { return cells_[index(column, line, band)]; }
+    const T& operator()(int column, int line, int band) const { return cells_[index(column, line, band)]; }
+    void fill(const T& value) { cells_.fill(value); }
+
+private:
+    static std::size_t index(int c, int l, int b) { return static_cast<std::size_t>(c + kColumns * (l + kLines * b)); }
+    std::array<T, kColumns * kLines * kBands> cells_{};
+};
+
+// One conversion of a saved bitmap into a PNG file of the same picture.
+struct PngConversion {
+    std::filesystem::path bitmap;
+    std::filesystem::path png;
+};
+// Converts each bitmap into its PNG (possibly several at once) and returns, for each conversion in
+// order, the empty text on success or the reason it failed. A PNG file exists only once complete.
+using PngConverter = std::function<std::vector<std::string>(const std::vector<PngConversion>&)>;
+
+// What a processing run needs from the window or tool that drives it.
+struct ProcessingHooks {
+    YieldFn yield;            // let pending window events run
+    MessageFn message;        // message box
+    PngConverter convertToPng;
+
+    void letEventsRun() const {
+        if (yield) yield();
+    }
+};
+
+// The state the stages of one processing run share; it belongs to the processing window (or the
+// batch tool) and lives from its opening to its closing.
+struct ProcessingState {
+    explicit ProcessingState(ProgramState& program);
+
+    ProgramState& program;
+
+    WaveKind waveKind = WaveKind::Empty;
+    std::string selectedFile; // file name (no folder) of the recording chosen in the Waves folder
+    std::string rejectedFile;
+    bool listRefreshOn = false;
+    bool batchRunning = false;
+
+    std::vector<std::int16_t> voiceSamples;
+
+    // The drawing surfaces Picture1..Picture7 at indices 1..7 (index 0 unused): six 256 × 256
+    // working images and the 789 × 530 summary chart. Picture8 is the glyph sheet.
+    std::array<Bitmap, 8> picture;
+    std::array<bool, 8> pictureVisible{};
+    Bitmap glyphSheet;
+    Bitmap chartTemplate;
+
+    // The portacle spectra, index bounds 0..256 in both directions, element (x+1, y+1) under pixel (x, y).
+    ComplexGrid magnitudeSpectrum{256, 256};
+    ComplexGrid chromaRedSpectrum{256, 256};
+    ComplexGrid chromaGreenSpectrum{256, 256};
+    ComplexGrid chromaBlueSpectrum{256, 256};
+
+    // MatrixColours(x, y, k): colour drawn at pixel (x, y) of matrix image k (1..6); bounds
+    // 0..256, 0..256, 0..6, first index fastest.
+    std::vector<Colour> matrixColours;
+    Colour& matrixColour(int x, int y, int k) { return matrixColours[x + 257 * (y + 257 * static_cast<std::size_t>(k))]; }
+
+    ChartTable<double> chartValues;
+    ChartTable<std::string> chartTexts;
+    ChartTable<std::int32_t> chartLayout;
+    // GlyphTable(entry 0..12, field 0..2): label character, top and left in the glyph sheet.
+    std::array<std::array<std::string, 3>, 13> glyphTable;
+
+    std::filesystem::path voicingFolder() const { return program.root.matrices() / program.processedVoicing; }
+    // The voicing's file name + suffix, e.g. picturePath(" (a).bmp").
+    std::filesystem::path voicingFile(const std::string& suffix) const {
+        return voicingFolder() / (program.processedVoicing + suffix);
+    }
+};
+
+// A processing run that cannot go on: the message says what failed, naming the file.
+class ProcessingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace quenmoor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+// A file operation that failed: names the operation and the path, so that a message can tell the
+// user exactly what went wrong.
+class FileError : public std::runtime_error {
+public:
+    FileError(std::string operation, const std::filesystem::path& path, const std::string& reason = {});
+
+    const std::string& operation() const { return operation_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::string operation_;
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
+// Reads up to count bytes from offset; fewer (or none) where the file ends first.
+std::vector<std::uint8_t> readBytesAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
+// Replaces the file with these bytes.
+void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Writes the bytes at offset without truncating the file; creates the file when missing.
+void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+
+// Copies a file, replacing the target when it exists.
+void copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Deletes a file; a missing file is not an error.
+void deleteFile(const std::filesystem::path& path);
+void createFolder(const std::filesystem::path& path);
+
+// A file is hidden when its name starts with a dot or is listed in its folder's ".hidden" file.
+bool isHidden(const std::filesystem::path& path);
+// Lists the file's name in its folder's ".hidden" file (once).
+void setHidden(const std::filesystem::path& path);
+// Read-only: removes every write permission bit.
+void setReadOnly(const std::filesystem::path& path);
+bool isReadOnly(const std::filesystem::path& path);
+
+// The regular, non-hidden files of a folder whose names end in the extension (compared without
+// regard to case, e.g. ".wav"), sorted by name without regard to case. A missing folder lists nothing.
+std::vector<std::string> listFiles(const std::filesystem::path& folder, const std::string& extension);
+// The sub-folder names of a folder, in no particular order; a missing folder lists nothing.
+std::vector<std::string> listSubfolders(const std::filesystem::path& folder);
+
+// Little-endian field access on byte buffers.
+inline std::uint16_t readLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t readLE32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void writeLE16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = v & 255;
+    p[1] = v >> 8;
+}
+inline void writeLE32(std::uint8_t* p, std::uint32_t v) {
+    writeLE16(p, v & 0xFFFF);
+    writeLE16(p + 2, v >> 16);
+}
+
+} // namespace quenmoor

@@ -1,0 +1,126 @@
+#include "quenmoor/platform/bitmap.h"
+
+#include "quenmoor/platform/files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace quenmoor {
+
+Bitmap::Bitmap(int width, int height, Colour background)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, background & 0xFFFFFF) {}
+
+void Bitmap::clear(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c & 0xFFFFFF); }
+
+void Bitmap::fillBox(int x0, int y0, int x1, int y1, Colour c) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_ - 1);
+    y1 = std::min(y1, height_ - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) setPixel(x, y, c);
+}
+
+void Bitmap::line(int x0, int y0, int x1, int y1, Colour c) {
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        setPixel(x0, y0, c);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void Bitmap::blit(const Bitmap& source, int x, int y) {
+    for (int sy = 0; sy < source.height(); ++sy)
+        for (int sx = 0; sx < source.width(); ++sx)
+            if (contains(x + sx, y + sy)) pixels_[index(x + sx, y + sy)] = source.pixel(sx, sy);
+}
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    out[at] = v & 255;
+    out[at + 1] = (v >> 8) & 255;
+}
+void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    put16(out, at, v & 0xFFFF);
+    put16(out, at + 2, v >> 16);
+}
+std::uint32_t get16(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return in[at] | (static_cast<std::uint32_t>(in[at + 1]) << 8);
+}
+std::uint32_t get32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return get16(in, at) | (get16(in, at + 2) << 16);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
+    const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) * 3 + 3) & ~std::size_t{3};
+    const std::size_t dataSize = stride * bitmap.height();
+    std::vector<std::uint8_t> out(54 + dataSize, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    put32(out, 10, 54);
+    put32(out, 14, 40);
+    put32(out, 18, static_cast<std::uint32_t>(bitmap.width()));
+    put32(out, 22, static_cast<std::uint32_t>(bitmap.height()));
+    put16(out, 26, 1);
+    put16(out, 28, 24);
+    put32(out, 34, static_cast<std::uint32_t>(dataSize));
+    put32(out, 38, 3780); // 96 dots per inch
+    put32(out, 42, 3780);
+    // Rows are stored bottom-up, each pixel as blue, green, red.
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::size_t at = 54 + stride * (bitmap.height() - 1 - y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const Colour c = bitmap.pixel(x, y);
+            out[at++] = static_cast<std::uint8_t>(blueOf(c));
+            out[at++] = static_cast<std::uint8_t>(greenOf(c));
+            out[at++] = static_cast<std::uint8_t>(redOf(c));
+        }
+    }
+    return out;
+}
+
+void saveBmp(const Bitmap& bitmap, const std::filesystem::path& path) { writeWholeFile(path, encodeBmp(bitmap)); }
+
+Bitmap loadBmp(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> in = readWholeFile(path);
+    const auto fail = [&] { throw FileError("read bitmap", path, "not an uncompressed 24- or 32-bit bitmap"); };
+    if (in.size() < 54 || in[0] != 'B' || in[1] != 'M') fail();
+    const std::uint32_t offset = get32(in, 10);
+    const auto width = static_cast<std::int32_t>(get32(in, 18));
+    const auto rawHeight = static_cast<std::int32_t>(get32(in, 22));
+    const std::uint32_t bits = get16(in, 28);
+    const std::uint32_t compression = get32(in, 30);
+    if (width <= 0 || rawHeight == 0 || width > 65535 || rawHeight > 65535 || rawHeight < -65535) fail();
+    if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3)) fail();
+    const bool bottomUp = rawHeight > 0;
+    const int height = bottomUp ? rawHeight : -rawHeight;
+    const std::size_t bytesPerPixel = bits / 8;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bytesPerPixel + 3) & ~std::size_t{3};
+    if (offset > in.size() || (in.size() - offset) / stride < static_cast<std::size_t>(height)) fail();
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::size_t at = offset + stride * (bottomUp ? height - 1 - y : y);
+        for (int x = 0; x < width; ++x, at += bytesPerPixel) bitmap.setPixel(x, y, rgb(in[at + 2], in[at + 1], in[at]));
+    }
+    return bitmap;
+}
+
+} // namespace quenmoor

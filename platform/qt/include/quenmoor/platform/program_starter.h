@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+// Starts an outside program as a detached process with an argument list (no shell, so no argument
+// can change what is run) and does not wait for it. Returns false when it could not be started.
+bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+} // namespace quenmoor

@@ -1,0 +1,2 @@
+// Placeholder until the rendering computation is built.
+namespace quenmoor {}

@@ -1,0 +1,78 @@
+#include "test_support.h"
+
+#include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/platform/wav_header.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace quenmoor::test {
+
+TempFolder::TempFolder() {
+    std::random_device device;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = fs::temp_directory_path() / ("quenmoor-test-" + std::to_string(device()));
+        if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    // Read-only files inside must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+TempRoot::TempRoot() : root_{folder_.path()} { ensureInstalledLayout(root_); }
+
+std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits, const std::vector<std::uint8_t>& data) {
+    const auto header = canonicalWavHeader(channels, sampleRate, bits, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> bytes(header.size() + data.size());
+    std::copy(header.begin(), header.end(), bytes.begin());
+    std::copy(data.begin(), data.end(), bytes.begin() + header.size());
+    return bytes;
+}
+
+std::vector<std::uint8_t> voiceFile(const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> data;
+    data.reserve(samples.size() * 2);
+    for (std::int16_t s : samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        data.push_back(u & 255);
+        data.push_back(u >> 8);
+    }
+    return waveFile(1, 32000, 16, data);
+}
+
+std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes) { return waveFile(1, 6000, 8, bytes); }
+
+std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double period, double amplitude) {
+    std::vector<std::int16_t> samples(n);
+    const double pi = 4 * std::atan(1.0);
+    for (std::size_t i = 0; i < n; ++i)
+        samples[i] = static_cast<std::int16_t>(std::nearbyint(amplitude * std::sin(2 * pi * cycles * i / period)));
+    return samples;
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace quenmoor::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "quenmoor/platform/root_folder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenmoor::test {
+
+// A fresh, empty folder under the system's temporary folder, removed again with the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A temporary root folder with the installed layout in place.
+class TempRoot {
+public:
+    TempRoot();
+    const RootFolder& root() const { return root_; }
+
+private:
+    TempFolder folder_;
+    RootFolder root_;
+};
+
+// A canonical 44-byte-header WAV file with these format fields and data bytes.
+std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits, const std::vector<std::uint8_t>& data);
+// A mono 32000 Hz 16-bit ("voice") recording of these samples.
+std::vector<std::uint8_t> voiceFile(const std::vector<std::int16_t>& samples);
+// A mono 6000 Hz 8-bit ("phone") recording of these unsigned bytes.
+std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes);
+
+// n samples of amplitude · sin(2π · cycles · i / period), rounded halves to even.
+std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double period, double amplitude);
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+
+} // namespace quenmoor::test
