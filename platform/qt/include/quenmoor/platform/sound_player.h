@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace quenmoor {
+
+// One sound player of a rendering channel, over Qt Multimedia. Devices are the real audio outputs,
+// numbered 1 to n in the order Qt reports them; device 0 is the default output.
+class SoundPlayer {
+public:
+    SoundPlayer();
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    bool DSInit(QWidget* window = nullptr);
+    int DSGetNumberOfDevices() const;
+    // Description of device i, 1 to n; the empty text outside that range.
+    std::string DSGetDeviceDescription(int i) const;
+    // Later playback goes to device i (1 to n), or the default output for 0.
+    bool DSSetDevice(int i);
+    // Reads the whole file into memory; later changes to the file do not reach the loaded sound.
+    bool DSLoad(const std::filesystem::path& wavFile);
+    // Plays the loaded sound from its start, repeating without end until DSStop.
+    bool DSPlay();
+    void DSStop();
+    bool DSIsPlaying() const;
+    // Stops and releases the loaded sound and the output.
+    void DSEject();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace quenmoor
