@@ -1,178 +1,532 @@
 #include "quenmoor/analysis/fft.h"
 
-#include <cmath>
+#include "fft_reference.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+// The fast transforms perform exactly the butterflies of the radix-2 decimation-in-time core, each
+// with the same operations in the same order and the same twiddle factor, so their results are
+// bit-identical to FourierCore and FourierCore2D. Only where the intermediate values are kept
+// changes: in split real and imaginary arrays, ordered so that every butterfly loop runs over
+// contiguous doubles (a self-sorting arrangement, which also makes the bit-reversal pass vanish).
+//
+// After the stages up to group length L, the value of bin p (0 ≤ p < L) of the interleaved
+// subsequence r (the points r, r + N/L, r + 2N/L, …; 0 ≤ r < N/L) sits either at p·(N/L) + r
+// ("by bin": the early stages, one twiddle factor for a whole run of subsequences) or at r·L + p
+// ("by subsequence": the late stages, a run of consecutive twiddle factors). The last early stage
+// switches between the two by writing its results through 4 × 4 transposes.
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace quenmoor {
+
+using fft_detail::countOf;
+using fft_detail::isPowerOfTwo;
+using fft_detail::kTwoPi15;
 
 namespace {
 
-// The angle constant is written with fifteen digits, not 2π at full precision: results depend on it.
-constexpr double kTwoPi15 = 6.28318530717959;
+using v4d = double __attribute__((vector_size(32)));
+using v4i = long long __attribute__((vector_size(32)));
 
-int countOf(double n) { return static_cast<int>(std::nearbyint(n)); }
+constexpr int kMaxStages = 30;
 
-bool passesSizeTest(int n) {
-    if (n < 1) return false;
-    const double l = std::log(static_cast<double>(n)) / std::log(2.0);
-    return !(l - std::floor(l) > 0.01);
+// The split arrays and twiddle tables are padded by one cache line after every 4 KiB: the butterflies
+// walk up to 22 streams whose distances are powers of two, which would otherwise all fall into the
+// same cache sets.
+constexpr std::size_t kBlock = 512; // doubles
+constexpr std::size_t kPad = 8;     // doubles
+
+inline std::size_t padded(std::size_t i) {
+    return i + i / kBlock * kPad;
 }
 
-} // namespace
+// Loops over a contiguous run of logical positions go in chunks that never cross a padding gap:
+// runs start at multiples of their length, and lengths and kBlock are powers of two.
+inline std::size_t chunkOf(std::size_t run) {
+    return run < kBlock ? run : kBlock;
+}
 
-void FourierCore(double* data, int n, int sign) {
-    const int nn = 2 * n;
-    int t = 1;
-    for (int p = 1; p < nn; p += 2) {
-        if (t > p) {
-            std::swap(data[t], data[p]);
-            std::swap(data[t + 1], data[p + 1]);
-        }
-        int h = n;
-        while (h >= 2 && t > h) {
-            t -= h;
-            h /= 2;
-        }
-        t += h;
-    }
-    int span = 2;
-    while (span < nn) {
-        const int step = 2 * span;
+// The twiddle factors of the stage that joins groups of m = 2^k points (factor j at padded(j)), made
+// by the core's own recurrence from the same two sines: only their values are kept.
+struct StageTwiddles {
+    std::vector<double> re, im;
+};
+
+const StageTwiddles& stageTwiddles(int k, int sign) {
+    static std::once_flag built[2][kMaxStages];
+    static StageTwiddles tables[2][kMaxStages];
+    const int s = sign > 0 ? 0 : 1;
+    std::call_once(built[s][k], [&] {
+        const int m = 1 << k;
+        const int span = 2 * m;
         const double theta = kTwoPi15 / (span * sign);
-        const double s = std::sin(theta / 2);
-        const double alpha = -2 * s * s;
+        const double sh = std::sin(theta / 2);
+        const double alpha = -2 * sh * sh;
         const double beta = std::sin(theta);
+        StageTwiddles& t = tables[s][k];
+        t.re.resize(padded(m) + kPad);
+        t.im.resize(padded(m) + kPad + 4 * kPad); // starts in other cache sets than re
         double wr = 1.0, wi = 0.0;
-        for (int q = 1; q < span; q += 2) {
-            for (int p = q; p <= nn; p += step) {
-                const int r = p + span;
-                const double tr = wr * data[r] - wi * data[r + 1];
-                const double ti = wr * data[r + 1] + wi * data[r];
-                data[r] = data[p] - tr;
-                data[r + 1] = data[p + 1] - ti;
-                data[p] += tr;
-                data[p + 1] += ti;
-            }
+        for (int j = 0; j < m; ++j) {
+            t.re[padded(j)] = wr;
+            t.im[padded(j) + 4 * kPad] = wi;
             const double oldWr = wr;
             wr = wr + (wr * alpha - wi * beta);
             wi = wi + (wi * alpha + oldWr * beta);
         }
-        span = step;
+    });
+    return tables[s][k];
+}
+
+struct TwiddleSet {
+    const double* re[kMaxStages];
+    const double* im[kMaxStages];
+};
+
+TwiddleSet twiddlesUpTo(int points, int sign) {
+    TwiddleSet set{};
+    for (int k = 0; (1 << k) < points; ++k) {
+        const StageTwiddles& t = stageTwiddles(k, sign);
+        set.re[k] = t.re.data();
+        set.im[k] = t.im.data() + 4 * kPad;
+    }
+    return set;
+}
+
+struct Split {
+    double* re;
+    double* im;
+};
+
+// Per-thread scratch: two pairs of split arrays to work between, each array starting a quarter of the
+// cache sets further on than the previous one.
+struct Scratch {
+    std::vector<v4d> storage;
+    std::size_t points = 0;
+    Split first{}, second{};
+
+    void reserve(std::size_t n) {
+        if (n <= points) return;
+        const std::size_t lines = (padded(n) + kPad - 1) / kPad;
+        const std::size_t arrayLines = lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
+        storage.assign((4 * arrayLines + 1) * kPad / 4, v4d{});
+        double* base = reinterpret_cast<double*>(storage.data());
+        base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64 / sizeof(double);
+        first = {base, base + arrayLines * kPad};
+        second = {base + 2 * arrayLines * kPad, base + 3 * arrayLines * kPad};
+        points = n;
+    }
+};
+
+Scratch& scratch(std::size_t points) {
+    thread_local Scratch s;
+    s.reserve(points);
+    return s;
+}
+
+int log2Of(int n) {
+    int k = 0;
+    while ((1 << k) < n) ++k;
+    return k;
+}
+
+#define QM_INLINE static inline __attribute__((always_inline))
+
+QM_INLINE v4d load(const double* p) {
+    v4d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+QM_INLINE void store(double* p, v4d v) {
+    std::memcpy(p, &v, sizeof v);
+}
+QM_INLINE v4d splat(double x) {
+    return v4d{x, x, x, x};
+}
+
+// One butterfly on four lanes, operation for operation as in the core: t = w·b, then b = a − t and
+// a = a + t.
+QM_INLINE void butterfly(v4d& ar, v4d& ai, v4d& br, v4d& bi, v4d wr, v4d wi) {
+    const v4d tr = wr * br - wi * bi;
+    const v4d ti = wr * bi + wi * br;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
+QM_INLINE void transpose4(v4d& a, v4d& b, v4d& c, v4d& d) {
+    const v4d t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
+    const v4d t1 = __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
+    const v4d t2 = __builtin_shuffle(c, d, v4i{0, 4, 2, 6});
+    const v4d t3 = __builtin_shuffle(c, d, v4i{1, 5, 3, 7});
+    a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
+    b = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
+    c = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
+    d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+}
+
+// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
+QM_INLINE void loadPoints(const Complex* c, v4d& re, v4d& im) {
+    const v4d lo = load(&c[0].re), hi = load(&c[2].re);
+    re = __builtin_shuffle(lo, hi, v4i{0, 2, 4, 6});
+    im = __builtin_shuffle(lo, hi, v4i{1, 3, 5, 7});
+}
+
+QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
+    store(&c[0].re, __builtin_shuffle(re, im, v4i{0, 4, 1, 5}));
+    store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
+}
+
+// Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
+// position i is reached through cursor(i), whose get and put take four positions from offset c.
+struct SplitCursor {
+    double* re;
+    double* im;
+    void get(std::size_t c, v4d& r, v4d& m) const {
+        r = load(re + c);
+        m = load(im + c);
+    }
+    void put(std::size_t c, v4d r, v4d m) const {
+        store(re + c, r);
+        store(im + c, m);
+    }
+};
+
+struct SplitArrays {
+    Split s;
+    SplitCursor cursor(std::size_t i) const { return {s.re + padded(i), s.im + padded(i)}; }
+};
+
+// The caller's points in their natural order; results are multiplied by scale (1, or the exact 1/n
+// of the inverse transform: dividing by a power of two and multiplying by its reciprocal round alike).
+struct PointCursor {
+    Complex* p;
+    v4d scale;
+    void get(std::size_t c, v4d& r, v4d& m) const { loadPoints(p + c, r, m); }
+    void put(std::size_t c, v4d r, v4d m) const { storePoints(p + c, r * scale, m * scale); }
+};
+
+struct PointArray {
+    Complex* a;
+    v4d scale;
+    PointCursor cursor(std::size_t i) const { return {a + i, scale}; }
+};
+
+// The caller's grid, position k2·n1 + k1 at point (k1, k2); runs never leave a line.
+struct GridArray {
+    Complex* g;
+    std::size_t stride, n1;
+    PointCursor cursor(std::size_t i) const { return {g + i / n1 * stride + i % n1, splat(1.0)}; }
+};
+
+// Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)
+// subsequence pairs, which lie contiguously.
+template <typename In, typename Out>
+QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr, const double* twi) {
+    const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half);
+    for (std::size_t p = 0; p < m; ++p) {
+        const v4d wr = splat(twr[padded(p)]), wi = splat(twi[padded(p)]);
+        for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
+            const auto a = x.cursor(p * rows + c0), b = x.cursor(p * rows + half + c0);
+            const auto top = y.cursor(p * half + c0), bottom = y.cursor((p + m) * half + c0);
+            for (std::size_t c = 0; c < chunk; c += 4) {
+                v4d ar, ai, br, bi;
+                a.get(c, ar, ai);
+                b.get(c, br, bi);
+                butterfly(ar, ai, br, bi, wr, wi);
+                top.put(c, ar, ai);
+                bottom.put(c, br, bi);
+            }
+        }
     }
 }
 
-void FourierCore2D(double* data, int n1, int n2, int sign) {
-    const int dims[2] = {n1, n2};
-    const int total = n1 * n2;
-    int nprev = 1;
-    for (int n : dims) {
-        const int nrem = total / (n * nprev);
-        const int u = 2 * nprev;    // reals between neighbouring points of a line
-        const int lineEnd = u * n;  // reals spanned by one line
-        const int all = lineEnd * nrem;
-        // Bit reversal of every line.
-        int rev = 1;
-        for (int i2 = 1; i2 <= lineEnd; i2 += u) {
-            if (i2 < rev) {
-                for (int i1 = i2; i1 <= i2 + u - 2; i1 += 2) {
-                    for (int i3 = i1; i3 <= all; i3 += lineEnd) {
-                        const int i3rev = rev + i3 - i2;
-                        std::swap(data[i3], data[i3rev]);
-                        std::swap(data[i3 + 1], data[i3rev + 1]);
-                    }
+// The last stage by bin of groups of m into L = 2m, which leaves its results by subsequence
+// (subsequence c, bin p at c·L + p): four bins at a time, turned through 4 × 4 transposes.
+QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m, const double* twr,
+                                 const double* twi) {
+    const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half), L = 2 * m;
+    const SplitArrays in{x};
+    for (std::size_t p = 0; p < m; p += 4) {
+        v4d wr[4], wi[4];
+        for (std::size_t d = 0; d < 4; ++d) {
+            wr[d] = splat(twr[padded(p + d)]);
+            wi[d] = splat(twi[padded(p + d)]);
+        }
+        for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
+            SplitCursor a[4], b[4];
+            for (std::size_t d = 0; d < 4; ++d) {
+                a[d] = in.cursor((p + d) * rows + c0);
+                b[d] = in.cursor((p + d) * rows + half + c0);
+            }
+            for (std::size_t c = 0; c < chunk; c += 4) {
+                v4d ar[4], ai[4], br[4], bi[4];
+                for (std::size_t d = 0; d < 4; ++d) {
+                    a[d].get(c, ar[d], ai[d]);
+                    b[d].get(c, br[d], bi[d]);
+                    butterfly(ar[d], ai[d], br[d], bi[d], wr[d], wi[d]);
+                }
+                transpose4(ar[0], ar[1], ar[2], ar[3]);
+                transpose4(ai[0], ai[1], ai[2], ai[3]);
+                transpose4(br[0], br[1], br[2], br[3]);
+                transpose4(bi[0], bi[1], bi[2], bi[3]);
+                for (std::size_t e = 0; e < 4; ++e) {
+                    const std::size_t at = (c0 + c + e) * L + p;
+                    store(y.re + padded(at), ar[e]);
+                    store(y.im + padded(at), ai[e]);
+                    store(y.re + padded(at + m), br[e]);
+                    store(y.im + padded(at + m), bi[e]);
                 }
             }
-            int bit = lineEnd / 2;
-            while (bit >= u && rev > bit) {
-                rev -= bit;
-                bit /= 2;
-            }
-            rev += bit;
         }
-        // Butterfly stages; the lines of this dimension share each stage's twiddle recurrence.
-        int span = u;
-        while (span < lineEnd) {
-            const int step = 2 * span;
-            const double theta = sign * kTwoPi15 / (step / u);
-            const double s = std::sin(theta / 2);
-            const double alpha = -2 * s * s;
-            const double beta = std::sin(theta);
-            double wr = 1.0, wi = 0.0;
-            for (int i3 = 1; i3 <= span; i3 += u) {
-                for (int i1 = i3; i1 <= i3 + u - 2; i1 += 2) {
-                    for (int p = i1; p <= all; p += step) {
-                        const int r = p + span;
-                        const double tr = wr * data[r] - wi * data[r + 1];
-                        const double ti = wr * data[r + 1] + wi * data[r];
-                        data[r] = data[p] - tr;
-                        data[r + 1] = data[p + 1] - ti;
-                        data[p] += tr;
-                        data[p + 1] += ti;
-                    }
-                }
-                const double oldWr = wr;
-                wr = wr + (wr * alpha - wi * beta);
-                wi = wi + (wi * alpha + oldWr * beta);
-            }
-            span = step;
-        }
-        nprev *= n;
     }
 }
+
+// Two stages by bin in one pass: groups of m to 2m to 4m.
+template <typename In, typename Out>
+QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr1,
+                              const double* twi1, const double* twr2, const double* twi2) {
+    const std::size_t rows = n / m, q = rows / 4, chunk = chunkOf(q);
+    for (std::size_t p = 0; p < m; ++p) {
+        const v4d w1r = splat(twr1[padded(p)]), w1i = splat(twi1[padded(p)]);
+        const v4d w2r = splat(twr2[padded(p)]), w2i = splat(twi2[padded(p)]);
+        const v4d w3r = splat(twr2[padded(p + m)]), w3i = splat(twi2[padded(p + m)]);
+        for (std::size_t c0 = 0; c0 < q; c0 += chunk) {
+            const std::size_t in = p * rows + c0;
+            const auto i0 = x.cursor(in), i1 = x.cursor(in + q), i2 = x.cursor(in + 2 * q),
+                       i3 = x.cursor(in + 3 * q);
+            const auto o0 = y.cursor(p * q + c0), o1 = y.cursor((p + m) * q + c0),
+                       o2 = y.cursor((p + 2 * m) * q + c0), o3 = y.cursor((p + 3 * m) * q + c0);
+            for (std::size_t c = 0; c < chunk; c += 4) {
+                v4d x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+                i0.get(c, x0r, x0i);
+                i1.get(c, x1r, x1i);
+                i2.get(c, x2r, x2i);
+                i3.get(c, x3r, x3i);
+                butterfly(x0r, x0i, x2r, x2i, w1r, w1i); // bins p and p + m of subsequence c
+                butterfly(x1r, x1i, x3r, x3i, w1r, w1i); // the same of subsequence c + q
+                butterfly(x0r, x0i, x1r, x1i, w2r, w2i); // bins p and p + 2m
+                butterfly(x2r, x2i, x3r, x3i, w3r, w3i); // bins p + m and p + 3m
+                o0.put(c, x0r, x0i);
+                o2.put(c, x1r, x1i);
+                o1.put(c, x2r, x2i);
+                o3.put(c, x3r, x3i);
+            }
+        }
+    }
+}
+
+// Stage joining groups of m into 2m, by subsequence: consecutive bins take consecutive twiddles.
+template <typename Out>
+QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr,
+                                  const double* twi) {
+    const std::size_t half = n / m / 2, chunk = chunkOf(m);
+    const SplitArrays in{x};
+    for (std::size_t r = 0; r < half; ++r)
+        for (std::size_t p0 = 0; p0 < m; p0 += chunk) {
+            const auto a = in.cursor(r * m + p0), b = in.cursor((r + half) * m + p0);
+            const auto top = y.cursor(r * 2 * m + p0), bottom = y.cursor(r * 2 * m + m + p0);
+            const double *wr = twr + padded(p0), *wi = twi + padded(p0);
+            for (std::size_t p = 0; p < chunk; p += 4) {
+                v4d ar, ai, br, bi;
+                a.get(p, ar, ai);
+                b.get(p, br, bi);
+                butterfly(ar, ai, br, bi, load(wr + p), load(wi + p));
+                top.put(p, ar, ai);
+                bottom.put(p, br, bi);
+            }
+        }
+}
+
+// Two stages by subsequence in one pass: groups of m to 2m to 4m.
+template <typename Out>
+QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr1,
+                                      const double* twi1, const double* twr2, const double* twi2) {
+    const std::size_t q = n / m / 4, chunk = chunkOf(m);
+    const SplitArrays in{x};
+    for (std::size_t r = 0; r < q; ++r)
+        for (std::size_t p0 = 0; p0 < m; p0 += chunk) {
+            const auto i0 = in.cursor(r * m + p0), i1 = in.cursor((r + q) * m + p0),
+                       i2 = in.cursor((r + 2 * q) * m + p0), i3 = in.cursor((r + 3 * q) * m + p0);
+            const std::size_t out = r * 4 * m + p0;
+            const auto o0 = y.cursor(out), o1 = y.cursor(out + m), o2 = y.cursor(out + 2 * m),
+                       o3 = y.cursor(out + 3 * m);
+            const double *w1r = twr1 + padded(p0), *w1i = twi1 + padded(p0);
+            const double *w2r = twr2 + padded(p0), *w2i = twi2 + padded(p0);
+            const double *w3r = twr2 + padded(m + p0), *w3i = twi2 + padded(m + p0);
+            for (std::size_t p = 0; p < chunk; p += 4) {
+                v4d x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+                i0.get(p, x0r, x0i);
+                i1.get(p, x1r, x1i);
+                i2.get(p, x2r, x2i);
+                i3.get(p, x3r, x3i);
+                const v4d t1r = load(w1r + p), t1i = load(w1i + p);
+                butterfly(x0r, x0i, x2r, x2i, t1r, t1i); // subsequence r: bins p and p + m
+                butterfly(x1r, x1i, x3r, x3i, t1r, t1i); // subsequence r + q
+                butterfly(x0r, x0i, x1r, x1i, load(w2r + p), load(w2i + p));
+                butterfly(x2r, x2i, x3r, x3i, load(w3r + p), load(w3i + p));
+                o0.put(p, x0r, x0i);
+                o1.put(p, x2r, x2i);
+                o2.put(p, x1r, x1i);
+                o3.put(p, x3r, x3i);
+            }
+        }
+}
+
+// Runs the by-bin stages joining groups of 1 up to groups of `until` (at least 8) over n points: the
+// first pass reads `first`; the last one either writes `last` or, when `turn` is set, is a single
+// stage that leaves its results by subsequence. Between passes the values go to and fro between the
+// work arrays cur and spare; cur holds them after a turning pass.
+template <typename First, typename Last>
+QM_INLINE void stagesByBin(First first, Last last, bool turn, Split& cur, Split& spare, std::size_t n,
+                           std::size_t until, const TwiddleSet& tw) {
+    stagePairByBin(first, SplitArrays{spare}, n, 1, tw.re[0], tw.im[0], tw.re[1], tw.im[1]);
+    std::swap(cur, spare);
+    std::size_t m = 4;
+    int k = 2;
+    for (;;) {
+        const int left = log2Of(static_cast<int>(until / m));
+        if (left == 1 && turn) {
+            stageByBinTurning(cur, spare, n, m, tw.re[k], tw.im[k]);
+            std::swap(cur, spare);
+            return;
+        }
+        if (left == 1) {
+            stageByBin(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k]);
+            return;
+        }
+        if (left == 2 && !turn) {
+            stagePairByBin(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+            return;
+        }
+        if (left == 2) { // one single stage, so that the turning stage is left
+            stageByBin(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k]);
+            m *= 2;
+            k += 1;
+        } else {
+            stagePairByBin(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
+                           tw.im[k + 1]);
+            m *= 4;
+            k += 2;
+        }
+        std::swap(cur, spare);
+    }
+}
+
+// n points from a[0]: n a power of two, at least 64. scale is 1 or the exact 1/n.
+__attribute__((target_clones("avx2", "default"))) void
+transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
+    // An odd number of early stages by bin, the last of them turning the layout, then the rest by
+    // subsequence in pairs.
+    const int stages = log2Of(static_cast<int>(n));
+    const int early = stages / 2 % 2 == 1 ? stages / 2 : stages / 2 - 1;
+    const std::size_t turn = std::size_t{1} << early;
+    const PointArray points{a, splat(scale)};
+    stagesByBin(points, SplitArrays{cur}, true, cur, spare, n, turn, tw);
+    std::size_t m = turn;
+    int k = early;
+    while (m < n) {
+        const bool pair = 4 * m <= n;
+        const bool last = !pair || 4 * m == n;
+        if (pair) {
+            if (last)
+                stagePairBySubsequence(cur, points, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+            else
+                stagePairBySubsequence(cur, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
+                                       tw.im[k + 1]);
+        } else {
+            stageBySubsequence(cur, points, n, m, tw.re[k], tw.im[k]);
+        }
+        std::swap(cur, spare);
+        m *= pair ? 4 : 2;
+        k += pair ? 2 : 1;
+    }
+}
+
+// The n1 × n2 points of a grid (first index fastest, `stride` points from one i2 to the next, first
+// point at g): both powers of two, at least 8 each.
+__attribute__((target_clones("avx2", "default"))) void transform2D(Complex* g, std::size_t stride,
+                                                                   std::size_t n1, std::size_t n2, Split cur,
+                                                                   Split spare, const TwiddleSet& tw) {
+    // Read in with i1 slowest: the lines of the first dimension then run by bin.
+    for (std::size_t i2 = 0; i2 < n2; i2 += 4)
+        for (std::size_t i1 = 0; i1 < n1; i1 += 4) {
+            v4d r[4], m[4];
+            for (std::size_t d = 0; d < 4; ++d) loadPoints(g + (i2 + d) * stride + i1, r[d], m[d]);
+            transpose4(r[0], r[1], r[2], r[3]);
+            transpose4(m[0], m[1], m[2], m[3]);
+            for (std::size_t d = 0; d < 4; ++d) {
+                store(cur.re + padded((i1 + d) * n2 + i2), r[d]);
+                store(cur.im + padded((i1 + d) * n2 + i2), m[d]);
+            }
+        }
+    const std::size_t n = n1 * n2;
+    // The first dimension ends turned: bin k1 of line i2 at i2·n1 + k1, so the lines of the second
+    // dimension run by bin in their turn, and end as the grid lays its points out.
+    stagesByBin(SplitArrays{cur}, SplitArrays{cur}, true, cur, spare, n, n1, tw);
+    stagesByBin(SplitArrays{cur}, GridArray{g, stride, n1}, false, cur, spare, n, n2, tw);
+}
+
+// Runs the 1-D transform of positions 1..count of a; count is a valid power of two.
+void transform(std::span<Complex> a, int count, int sign) {
+    if (count < 64) { // too few points for the vector passes
+        if (sign > 0)
+            literal::ForwardFFT(a, count);
+        else
+            literal::InverseFFT(a, count);
+        return;
+    }
+    const TwiddleSet tw = twiddlesUpTo(count, sign);
+    Scratch& s = scratch(static_cast<std::size_t>(count));
+    const double scale = sign > 0 ? 1.0 : 1.0 / count;
+    transform1D(a.data() + 1, static_cast<std::size_t>(count), scale, s.first, s.second, tw);
+}
+
+} // namespace
 
 bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message) {
     const int count = countOf(n);
-    if (!passesSizeTest(count) || a.size() < static_cast<std::size_t>(count) + 1) {
+    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) {
         showMessage(message, kArrayDimensionMessage);
         return false;
     }
-    std::vector<double> work(2 * static_cast<std::size_t>(count) + 1);
-    for (int k = 1; k <= count; ++k) {
-        work[2 * k - 1] = a[k].re;
-        work[2 * k] = a[k].im;
-    }
-    FourierCore(work.data(), count, +1);
-    for (int k = 1; k <= count; ++k) a[k] = {work[2 * k - 1], work[2 * k]};
-    return true;
-}
-
-bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message) {
-    const int c1 = countOf(n1), c2 = countOf(n2);
-    if (!passesSizeTest(c1) || c2 < 1 || c1 > a.bound1() || c2 > a.bound2()) {
-        showMessage(message, kArrayDimensionMessage);
-        return false;
-    }
-    std::vector<double> work(2 * static_cast<std::size_t>(c1) * c2 + 1);
-    for (int i2 = 1; i2 <= c2; ++i2)
-        for (int i1 = 1; i1 <= c1; ++i1) {
-            const std::size_t at = 2 * (static_cast<std::size_t>(i2 - 1) * c1 + (i1 - 1)) + 1;
-            work[at] = a(i1, i2).re;
-            work[at + 1] = a(i1, i2).im;
-        }
-    FourierCore2D(work.data(), c1, c2, +1);
-    for (int i2 = 1; i2 <= c2; ++i2)
-        for (int i1 = 1; i1 <= c1; ++i1) {
-            const std::size_t at = 2 * (static_cast<std::size_t>(i2 - 1) * c1 + (i1 - 1)) + 1;
-            a(i1, i2) = {work[at], work[at + 1]};
-        }
+    transform(a, count, +1);
     return true;
 }
 
 void InverseFFT(std::span<Complex> a, double n) {
     const int count = countOf(n);
-    if (count < 1 || a.size() < static_cast<std::size_t>(count) + 1) return;
-    std::vector<double> work(2 * static_cast<std::size_t>(count) + 1);
-    for (int k = 1; k <= count; ++k) {
-        work[2 * k - 1] = a[k].re;
-        work[2 * k] = a[k].im;
+    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) return;
+    transform(a, count, -1);
+}
+
+bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message) {
+    const int c1 = countOf(n1), c2 = countOf(n2);
+    if (!isPowerOfTwo(c1) || !isPowerOfTwo(c2) || c1 > a.bound1() || c2 > a.bound2() ||
+        static_cast<long long>(c1) * c2 > (1 << 29)) {
+        showMessage(message, kArrayDimensionMessage);
+        return false;
     }
-    FourierCore(work.data(), count, -1);
-    for (int k = 1; k <= count; ++k) a[k] = {work[2 * k - 1] / count, work[2 * k] / count};
+    if (c1 < 8 || c2 < 8) return literal::ForwardFFT2D(a, c1, c2, message);
+    const int points = c1 * c2;
+    const TwiddleSet tw = twiddlesUpTo(c1 > c2 ? c1 : c2, +1);
+    Scratch& s = scratch(static_cast<std::size_t>(points));
+    const std::size_t stride = static_cast<std::size_t>(a.bound1()) + 1;
+    transform2D(&a(1, 1), stride, static_cast<std::size_t>(c1), static_cast<std::size_t>(c2), s.first,
+                s.second, tw);
+    return true;
 }
 
 void SwapQuadrants(ComplexGrid& a, double n1, double n2) {
     const int c1 = countOf(n1), c2 = countOf(n2);
+    if (c1 < 0 || c2 < 0 || c1 > a.bound1() || c2 > a.bound2()) return;
     const int h1 = static_cast<int>(c1 / 2.0 + 0.1);
     const int h2 = static_cast<int>(c2 / 2.0 + 0.1);
     for (int i = 1; i <= h1; ++i)

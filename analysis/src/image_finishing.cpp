@@ -1,8 +1,67 @@
 #include "quenmoor/analysis/image_finishing.h"
 
+#include "quenmoor/platform/files.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace quenmoor {
 
-// Placeholder until the stage is built.
-void FinishImages(ProcessingState&, const ProcessingHooks&) {}
+namespace {
+
+constexpr const char* kPictureOrder = "abcdefpqg";
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+} // namespace
+
+void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
+    std::vector<PngConversion> conversions;
+    for (const char* letter = kPictureOrder; *letter; ++letter) {
+        const std::string tail = std::string(" (") + *letter + ")";
+        conversions.push_back({state.voicingFile(tail + ".bmp"), state.voicingFile(tail + ".png")});
+    }
+
+    // A picture that cannot be converted ends the run before anything is deleted or moved: the
+    // bitmaps stay for inspection and the recording stays in Waves, listed for another run.
+    for (const auto& c : conversions)
+        if (!std::filesystem::is_regular_file(c.bitmap))
+            throw ProcessingError("The picture " + quoted(c.bitmap) +
+                                  " is missing, so it cannot be converted to PNG.");
+    if (!hooks.convertToPng)
+        throw ProcessingError("No PNG converter is available to convert " +
+                              quoted(conversions.front().bitmap) + ".");
+
+    // All nine at once, so the converter can share them among the cores.
+    const std::vector<std::string> failures = hooks.convertToPng(conversions);
+    hooks.letEventsRun();
+
+    try {
+        for (std::size_t i = 0; i < conversions.size(); ++i) {
+            const auto& c = conversions[i];
+            const std::string why = i < failures.size() ? failures[i] : "the converter gave no result";
+            if (!why.empty()) throw ProcessingError("Cannot convert " + quoted(c.bitmap) + " to PNG: " + why);
+            if (!std::filesystem::is_regular_file(c.png))
+                throw ProcessingError("Converting " + quoted(c.bitmap) + " to PNG wrote no file " +
+                                      quoted(c.png) + ".");
+            deleteFile(c.bitmap);
+            hooks.letEventsRun();
+        }
+
+        const RootFolder& root = state.program.root;
+        if (!std::filesystem::is_directory(root.completed())) createFolder(root.completed());
+        hooks.letEventsRun();
+
+        copyFileReplacing(root.waves() / state.selectedFile, root.completed() / state.selectedFile);
+        hooks.letEventsRun();
+        deleteFile(root.waves() / state.selectedFile);
+        hooks.letEventsRun();
+    } catch (const FileError& e) {
+        throw ProcessingError(e.what());
+    }
+}
 
 } // namespace quenmoor

@@ -1,8 +1,267 @@
 #include "quenmoor/analysis/matrix_images.h"
 
+#include "matrix_chart_tables.h"
+#include "quenmoor/analysis/number_format.h"
+#include "quenmoor/analysis/summary_chart.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
 namespace quenmoor {
 
-// Placeholder until the stage is built.
-void SaveMaps(ProcessingState&, const ProcessingHooks&) {}
+namespace {
+
+constexpr int kSide = 256;
+
+// Zone boundaries: the inner disc and the ring each cover about a third of the square.
+constexpr double kInnerRadius = 83.38816216;
+constexpr double kOuterRadius = 117.9286696;
+
+constexpr const char* kSumPattern = "+0;-0";
+constexpr const char* kRelativePattern = "+##0.0%;-##0.0%";
+constexpr const char* kLeftSharePattern = "-##0.0%";
+constexpr const char* kRightSharePattern = "+##0.0%";
+constexpr const char* kRatioPattern = "+0.00\\x;-0.00\\x";
+constexpr const char* kMillionsPattern = "##.000M";
+constexpr const char* kImaginaryDistancePattern = "#.0%\\I";
+constexpr const char* kRealDistancePattern = "#.0%\\R";
+
+int zoneOf(int x, int y) {
+    const double dx = x - 128, dy = y - 128;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r <= kInnerRadius) return 1;
+    if (r < kOuterRadius) return 2;
+    return 3;
+}
+
+double signOf(double v) {
+    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
+
+// The degenerate divisions of the statistics (a column whose sums are all zero, three equal
+// brightness sums) give 0 rather than an undefined value.
+double quotient(double numerator, double denominator) {
+    return denominator == 0 ? 0.0 : numerator / denominator;
+}
+
+int levelOf(Colour colour, int channel) {
+    switch (channel) {
+    case 2:
+        return static_cast<int>((colour / 256) & 255);
+    case 3:
+        return static_cast<int>((colour / 65536) & 255);
+    default:
+        return static_cast<int>(colour & 255);
+    }
+}
+
+// Sums per zone (0 = whole picture, 1..3) and channel (0 = magnitude grey, 1..3 = red, green, blue).
+using Sums = std::array<std::array<double, 4>, 4>;
+
+struct ImageSums {
+    Sums imaginary{}, real{}, modulus{}; // U_I, U_R, U_C
+    Sums signedReal{}, signedModulus{};  // S_R, S_C
+};
+
+enum class Family { Imaginary, Real, Complex };
+
+ImageSums sumImages(ProcessingState& state) {
+    ImageSums sums;
+    const std::array<const ComplexGrid*, 4> spectra = {&state.magnitudeSpectrum, &state.chromaRedSpectrum,
+                                                       &state.chromaGreenSpectrum, &state.chromaBlueSpectrum};
+    struct Image {
+        int number; // k of MatrixColours
+        Family family;
+        int firstChannel, lastChannel;
+    };
+    // (a), (d), (b), (e), (c), (f)
+    constexpr std::array<Image, 6> images = {{{1, Family::Imaginary, 0, 0},
+                                              {4, Family::Imaginary, 1, 3},
+                                              {2, Family::Real, 0, 0},
+                                              {5, Family::Real, 1, 3},
+                                              {3, Family::Complex, 0, 0},
+                                              {6, Family::Complex, 1, 3}}};
+    for (int x = 0; x < kSide; ++x)
+        for (int y = 0; y < kSide; ++y) {
+            const int zone = zoneOf(x, y);
+            for (const Image& image : images) {
+                const Colour colour = state.matrixColour(x, y, image.number);
+                for (int k = image.firstChannel; k <= image.lastChannel; ++k) {
+                    const double level = levelOf(colour, k);
+                    const Complex& cell = (*spectra[k])(x + 1, y + 1);
+                    Sums* plain = nullptr;
+                    Sums* weighted = nullptr;
+                    double sign = 0;
+                    switch (image.family) {
+                    case Family::Imaginary:
+                        plain = &sums.imaginary;
+                        break;
+                    case Family::Real:
+                        plain = &sums.real;
+                        weighted = &sums.signedReal;
+                        sign = signOf(cell.re);
+                        break;
+                    case Family::Complex:
+                        plain = &sums.modulus;
+                        weighted = &sums.signedModulus;
+                        sign = signOf(cell.re) * signOf(cell.im);
+                        break;
+                    }
+                    (*plain)[0][k] += level;
+                    (*plain)[zone][k] += level;
+                    if (weighted) {
+                        (*weighted)[0][k] += level * sign;
+                        (*weighted)[zone][k] += level * sign;
+                    }
+                }
+            }
+        }
+    return sums;
+}
+
+// The main column of channel k (4 = totals) and zone z; its companion is the column before it.
+int mainColumn(int k, int z) {
+    return 8 * (4 - k) + 2 * z + 2;
+}
+
+// The families from the smallest brightness sum to the largest; of the conditions that hold, the
+// last one tested names the order.
+const char* orderLabel(double i, double r, double c) {
+    const char* label = "";
+    if (i <= r && r <= c) label = "I-R-C";
+    if (r <= i && i <= c) label = "R-I-C";
+    if (c <= r && r <= i) label = "C-R-I";
+    if (c <= i && i <= r) label = "C-I-R";
+    if (i <= c && c <= r) label = "I-C-R";
+    if (r <= c && c <= i) label = "R-C-I";
+    return label;
+}
+
+} // namespace
+
+void fillChartTables(ProcessingState& state) {
+    auto& V = state.chartValues;
+    auto& T = state.chartTexts;
+    V.fill(0.0);
+
+    const ImageSums sums = sumImages(state);
+
+    // Sums per channel column, accumulated into the totals columns.
+    for (int k = 0; k <= 3; ++k)
+        for (int z = 0; z <= 3; ++z) {
+            const int c = mainColumn(k, z);
+            const int t = 2 * z + 2;
+            const double sr = sums.signedReal[z][k], sc = sums.signedModulus[z][k];
+            V(c, 1, 3) = sr;
+            V(c, 4, 3) = sc - sr;
+            V(c, 5, 3) = sc;
+            V(t, 1, 3) += sr;
+            V(t, 4, 3) += sc - sr;
+            V(t, 5, 3) += sc;
+            V(c, 3, 1) = sums.imaginary[z][k];
+            V(c, 3, 3) = sums.real[z][k];
+            V(c - 1, 3, 2) = sums.modulus[z][k];
+            V(t, 3, 1) += sums.imaginary[z][k];
+            V(t, 3, 3) += sums.real[z][k];
+            V(t - 1, 3, 2) += sums.modulus[z][k];
+            for (int column : {c, t})
+                for (int line : {1, 4, 5}) T(column, line, 3) = FormatNumber(V(column, line, 3), kSumPattern);
+        }
+
+    // Shares of S_C − S_R and S_C.
+    for (int c = 2; c <= 40; c += 2) {
+        const double a = std::fabs(V(c, 4, 3)), b = std::fabs(V(c, 5, 3));
+        if (V(c, 4, 3) >= 0) {
+            V(c, 2, 1) = quotient(a, a + b);
+            V(c, 2, 3) = quotient(b, a + b);
+        } else {
+            V(c, 2, 3) = quotient(a, a + b);
+            V(c, 2, 1) = quotient(b, a + b);
+        }
+    }
+
+    // Maxima of the signed sums, over the channel columns and over the totals columns.
+    for (int k = 0; k <= 3; ++k)
+        for (int z = 0; z <= 3; ++z) {
+            const int c = mainColumn(k, z);
+            if (std::fabs(V(c, 1, 3)) > V(0, 1, 0)) V(0, 1, 0) = std::fabs(V(c, 1, 3));
+            if (std::fabs(V(c, 5, 3)) > V(0, 5, 0)) V(0, 5, 0) = std::fabs(V(c, 5, 3));
+        }
+    for (int t = 2; t <= 8; t += 2) {
+        if (std::fabs(V(t, 1, 3)) > V(0, 1, 1)) V(0, 1, 1) = std::fabs(V(t, 1, 3));
+        if (std::fabs(V(t, 5, 3)) > V(0, 5, 1)) V(0, 5, 1) = std::fabs(V(t, 5, 3));
+    }
+    for (auto [line, band] : {std::pair{1, 0}, std::pair{5, 0}, std::pair{1, 1}, std::pair{5, 1}})
+        if (V(0, line, band) == 0) V(0, line, band) = 1;
+
+    // Ratios, brightness texts and order labels.
+    for (int k = 0; k <= 4; ++k)
+        for (int z = 0; z <= 3; ++z) {
+            const int c = mainColumn(k, z);
+            const int maximumBand = k == 4 ? 1 : 0;
+            V(c, 1, 1) = V(c, 1, 3) / V(0, 1, maximumBand);
+            T(c, 1, 1) = FormatNumber(V(c, 1, 1), kRelativePattern);
+            T(c, 2, 1) = FormatNumber(V(c, 2, 1), kLeftSharePattern);
+            T(c, 2, 3) = FormatNumber(V(c, 2, 3), kRightSharePattern);
+            V(c, 4, 1) = signOf(V(c, 5, 3) - V(c, 1, 3)) * std::fabs(quotient(V(c, 4, 3), V(c, 1, 3)));
+            T(c, 4, 1) = FormatNumber(V(c, 4, 1), kRatioPattern);
+            V(c, 5, 1) = V(c, 5, 3) / V(0, 5, maximumBand);
+            T(c, 5, 1) = FormatNumber(V(c, 5, 1), kRelativePattern);
+
+            const double i = V(c, 3, 1), r = V(c, 3, 3), m = V(c - 1, 3, 2);
+            T(c, 3, 1) = FormatNumber(i / 1000000, kMillionsPattern);
+            T(c, 3, 3) = FormatNumber(r / 1000000, kMillionsPattern);
+            T(c - 1, 3, 2) = FormatNumber(m / 1000000, kMillionsPattern);
+            const double distances = std::fabs(r - m) + std::fabs(i - m);
+            V(c - 1, 3, 1) = quotient(std::fabs(i - m), distances);
+            V(c - 1, 3, 3) = quotient(std::fabs(r - m), distances);
+            T(c - 1, 3, 1) = FormatNumber(V(c - 1, 3, 1), kImaginaryDistancePattern);
+            T(c - 1, 3, 3) = FormatNumber(V(c - 1, 3, 3), kRealDistancePattern);
+            T(c, 3, 2) = orderLabel(i, r, m);
+        }
+
+    // Companion columns: the relative sums split by sign, and the larger share on the side of S_R.
+    for (int k = 0; k <= 4; ++k)
+        for (int z = 0; z <= 3; ++z) {
+            const int d = mainColumn(k, z);
+            const int c = d - 1;
+            if (V(d, 1, 1) < 0)
+                V(c, 1, 1) = V(d, 1, 1);
+            else
+                V(c, 1, 3) = V(d, 1, 1);
+            if ((V(d, 1, 3) < 0 && V(d, 2, 3) > V(d, 2, 1)) || (V(d, 1, 3) > 0 && V(d, 2, 3) < V(d, 2, 1))) {
+                std::swap(V(d, 2, 1), V(d, 2, 3));
+                T(d, 2, 1) = FormatNumber(V(d, 2, 1), kLeftSharePattern);
+                T(d, 2, 3) = FormatNumber(V(d, 2, 3), kRightSharePattern);
+            }
+            V(c, 2, 1) = -V(d, 2, 1);
+            V(c, 2, 3) = V(d, 2, 3);
+            if (V(d, 5, 1) < 0)
+                V(c, 5, 1) = V(d, 5, 1);
+            else
+                V(c, 5, 3) = V(d, 5, 1);
+            V(c, 4, 1) = V(c, 1, 3) + V(c, 1, 1);
+            V(c, 4, 3) = V(c, 5, 3) + V(c, 5, 1);
+        }
+}
+
+void SaveMaps(ProcessingState& state, const ProcessingHooks& hooks) {
+    constexpr std::array<const char*, 7> suffixes = {"",         " (a).bmp", " (b).bmp", " (c).bmp",
+                                                     " (d).bmp", " (e).bmp", " (f).bmp"};
+    for (int k = 1; k <= 6; ++k) {
+        saveBmp(state.picture[k], state.voicingFile(suffixes[k]));
+        hooks.letEventsRun();
+    }
+
+    fillChartTables(state);
+    DrawSummaryChart(state, hooks);
+    saveBmp(state.picture[7], state.voicingFile(" (g).bmp"));
+
+    state.chartValues.fill(0.0);
+    for (int k = 1; k <= 6; ++k) state.pictureVisible[k] = false;
+    state.pictureVisible[7] = true;
+}
 
 } // namespace quenmoor

@@ -47,4 +47,17 @@ std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double perio
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 
+// Holds the test sound server for one test at a time. Test programs run in parallel and all play
+// through the same few outputs; a test that plays or listens takes this lock for its whole length.
+class SoundServerLock {
+public:
+    SoundServerLock();
+    ~SoundServerLock();
+    SoundServerLock(const SoundServerLock&) = delete;
+    SoundServerLock& operator=(const SoundServerLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace quenmoor::test

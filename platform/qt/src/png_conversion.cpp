@@ -1,10 +1,67 @@
 #include "quenmoor/platform/png_conversion.h"
 
+#include "quenmoor/platform/image_view.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <numeric>
+#include <thread>
+
 namespace quenmoor {
 
-// Placeholder until the image view is built.
+namespace {
+
+std::string convertOne(const PngJob& job) {
+    try {
+        QString error;
+        const QImage picture = loadPicture(QString::fromStdString(job.bitmap.string()), &error);
+        if (picture.isNull() || !savePng(picture, QString::fromStdString(job.png.string()), &error))
+            return error.toStdString();
+        return {};
+    } catch (const std::exception& e) {
+        return "cannot convert \"" + job.bitmap.string() + "\" to PNG: " + e.what();
+    }
+}
+
+} // namespace
+
 std::vector<std::string> convertBitmapsToPng(const std::vector<PngJob>& jobs) {
-    return std::vector<std::string>(jobs.size(), "PNG conversion is not available yet");
+    std::vector<std::string> results(jobs.size());
+    if (jobs.empty()) return results;
+
+    // Largest pictures first, so that the summary chart does not leave one core working alone at
+    // the end; a missing file sorts last and fails quickly.
+    std::vector<std::uintmax_t> sizes(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(jobs[i].bitmap, ec);
+        sizes[i] = ec ? 0 : size;
+    }
+    std::vector<std::size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < order.size();)
+            results[order[k]] = convertOne(jobs[order[k]]);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(cores, jobs.size()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads only make it slower
+        }
+    }
+    work();
+    for (auto& t : threads) t.join();
+    return results;
 }
 
 } // namespace quenmoor

@@ -21,11 +21,15 @@ public:
     int DSGetNumberOfDevices() const;
     // Description of device i, 1 to n; the empty text outside that range.
     std::string DSGetDeviceDescription(int i) const;
-    // Later playback goes to device i (1 to n), or the default output for 0.
+    // Later playback goes to device i (1 to n), or the default output for 0; a sound playing moves there
+    // at once. Outside 0 to n: false, and the choice stays as it was.
     bool DSSetDevice(int i);
-    // Reads the whole file into memory; later changes to the file do not reach the loaded sound.
+    // Stops playback and reads the whole file into memory; later changes to the file do not reach the
+    // loaded sound. Takes 16-bit PCM with one or two channels at any rate; for a missing, unreadable or
+    // other file it returns false and leaves nothing to play.
     bool DSLoad(const std::filesystem::path& wavFile);
-    // Plays the loaded sound from its start, repeating without end until DSStop.
+    // Plays the loaded sound from its start, repeating without end until DSStop; false when nothing is
+    // loaded or the output cannot be opened.
     bool DSPlay();
     void DSStop();
     bool DSIsPlaying() const;

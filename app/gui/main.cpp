@@ -1,0 +1,39 @@
+// quenmoor: the desktop program. Opens the main window "Harmonic Experience" on the root folder,
+// creating whatever of the installed layout is missing first.
+
+#include "quenmoor/analysis/program_state.h"
+#include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/platform/root_folder.h"
+#include "quenmoor/viewer/form1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenmoor"));
+
+    quenmoor::ProgramState program;
+    program.root = quenmoor::defaultRootFolder();
+    try {
+        quenmoor::ensureInstalledLayout(program.root);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Harmonic Experience"),
+                              QStringLiteral("The program's folders could not be set up under %1:\n\n%2")
+                                  .arg(QString::fromStdString(program.root.root.string()),
+                                       QString::fromLocal8Bit(e.what())));
+        return 1;
+    }
+
+    quenmoor::Form1 window(program);
+    window.showMaximized();
+    window.startUp();
+    const int rc = app.exec();
+    // Qt 6.4's PulseAudio clean-up can crash at exit: end at once.
+    std::fflush(nullptr);
+    std::_Exit(rc);
+}

@@ -1,0 +1,210 @@
+// A whole processing run of a three-second voice recording, from the recording in Waves to the
+// finished voicing folder, and the PNG conversion of a run's nine pictures on its own.
+//
+// The conversion works on the pictures a real run leaves behind when its converter refuses them
+// (FinishImages then keeps the nine bitmaps); should the run fail before that, it works on
+// synthetic pictures of the same sizes and kinds of content.
+
+#include "quenmoor/analysis/processing_run.h"
+#include "quenmoor/analysis/program_state.h"
+#include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/bitmap.h"
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/wav_header.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+
+namespace {
+
+constexpr const char* kRecording = "Bench Ah.wav";
+constexpr const char* kLetters = "abcdefpqg";
+
+// Harmonics of 220 Hz with a slow vibrato and a little noise, three seconds at 32000 Hz.
+std::vector<std::uint8_t> voiceLikeRecording() {
+    const int n = 3 * 32000;
+    const double pi = 4 * std::atan(1.0);
+    std::mt19937 generator(7);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    std::vector<std::uint8_t> bytes(44 + 2 * static_cast<std::size_t>(n));
+    const auto header = canonicalWavHeader(1, 32000, 16, static_cast<std::uint32_t>(2 * n));
+    std::copy(header.begin(), header.end(), bytes.begin());
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / 32000;
+        const double phase = 2 * pi * 220 * t + 0.8 * std::sin(2 * pi * 5 * t);
+        double v = noise(generator);
+        for (int h = 1; h <= 12; ++h) v += 9000.0 / h * std::sin(h * phase + h);
+        const auto s = static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+        bytes[44 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s & 255);
+        bytes[45 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((s >> 8) & 255);
+    }
+    return bytes;
+}
+
+std::vector<std::string> convertWithImageView(const std::vector<PngConversion>& conversions) {
+    std::vector<PngJob> jobs;
+    for (const auto& c : conversions) jobs.push_back({c.bitmap, c.png});
+    return convertBitmapsToPng(jobs);
+}
+
+// A temporary root with the installed layout, one processing state and the recording's bytes.
+struct Fixture {
+    Fixture() : program{RootFolder{makeFolder()}, {}, {}}, state(program), recording(voiceLikeRecording()) {
+        ensureInstalledLayout(program.root);
+        BuildChartTables(state);
+        state.selectedFile = kRecording;
+        state.waveKind = WaveKind::Voice;
+        hooks.yield = [] {};
+        hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+        hooks.convertToPng = convertWithImageView;
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(program.root.root, ec);
+    }
+
+    static fs::path makeFolder() {
+        std::random_device device;
+        const fs::path folder = fs::temp_directory_path() / ("quenmoor-bench-" + std::to_string(device()));
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    void placeRecording() {
+        writeWholeFile(program.root.waves() / kRecording, recording);
+        clearWorkingSurfaces(state);
+    }
+
+    ProgramState program;
+    ProcessingState state;
+    ProcessingHooks hooks;
+    std::vector<std::uint8_t> recording;
+};
+
+void BM_ProcessingRun(benchmark::State& bench) {
+    Fixture f;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        f.placeRecording();
+        bench.ResumeTiming();
+        const RunOutcome outcome = runProcessing(f.state, f.hooks);
+        if (!outcome.ok) {
+            bench.SkipWithError(outcome.message.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProcessingRun)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// Matrix-like: smooth colour fields crossed by fine structure; portacle-like: merged points on a
+// black disc; chart-like: a light page with grid lines, bars and small dark marks.
+Bitmap syntheticPicture(char letter) {
+    std::mt19937 generator(static_cast<unsigned>(letter));
+    std::uniform_int_distribution<int> small(0, 15);
+    const double pi = 4 * std::atan(1.0);
+    if (letter == 'g') {
+        Bitmap b(789, 530, rgb(236, 236, 236));
+        for (int x = 40; x < 789; x += 18) b.line(x, 20, x, 500, rgb(200, 200, 200));
+        for (int y = 20; y < 510; y += 20) b.line(40, y, 770, y, rgb(200, 200, 200));
+        for (int column = 0; column < 41; ++column)
+            for (int band = 0; band < 4; ++band) {
+                const int x = 42 + column * 18, top = 120 * band + 30 + small(generator) * 4;
+                b.fillBox(x, top, x + 10, 120 * band + 130, rgb(60 * band, 120, 255 - 50 * band));
+            }
+        std::uniform_int_distribution<int> px(0, 788), py(0, 529);
+        for (int k = 0; k < 6000; ++k) b.setPixel(px(generator), py(generator), rgb(20, 20, 20));
+        return b;
+    }
+    Bitmap b(256, 256);
+    if (letter == 'p' || letter == 'q') {
+        std::normal_distribution<double> spread(0.0, 40.0);
+        b.setDrawMode(DrawMode::Merge);
+        for (int k = 0; k < 8192; ++k) {
+            const int x = std::clamp(static_cast<int>(128 + spread(generator)), 0, 255);
+            const int y = std::clamp(static_cast<int>(128 + spread(generator)), 0, 255);
+            const int ring = static_cast<int>(std::hypot(x - 128, y - 128));
+            const int g = 255 - std::min(255, ring * 2);
+            b.setPixel(x, y, letter == 'p' ? rgb(g, g, g) : rgb(g, (ring * 37) & 255, (ring * 91) & 255));
+        }
+        return b;
+    }
+    const int k = letter - 'a';
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double u = std::sin(2 * pi * x / (64.0 + 16 * k)) * std::cos(2 * pi * y / 96.0);
+            const int r = std::clamp(static_cast<int>(128 + 100 * u) + small(generator), 0, 255);
+            const int g =
+                std::clamp(static_cast<int>(128 + 100 * std::sin(u * 3 + k)) + small(generator), 0, 255);
+            const int bl = std::clamp(static_cast<int>((x ^ y) & 255) / 2 + small(generator), 0, 255);
+            b.setPixel(x, y, rgb(r, g, bl));
+        }
+    return b;
+}
+
+void BM_PngConversionOfNinePictures(benchmark::State& bench) {
+    Fixture f;
+    f.placeRecording();
+    ProcessingHooks refusing = f.hooks;
+    refusing.convertToPng = [](const std::vector<PngConversion>& c) {
+        return std::vector<std::string>(c.size(), "kept for the benchmark");
+    };
+    const RunOutcome outcome = runProcessing(f.state, refusing);
+    std::vector<PngJob> jobs;
+    bool real = true;
+    for (const char* x = kLetters; *x; ++x) {
+        const std::string tail = std::string(" (") + *x + ")";
+        const fs::path bitmap = f.state.voicingFile(tail + ".bmp");
+        real = real && fs::exists(bitmap);
+        jobs.push_back({bitmap, f.state.voicingFile(tail + ".png")});
+    }
+    if (!real) {
+        std::cerr << "The processing run left no pictures (" << outcome.message
+                  << "); converting synthetic ones.\n";
+        createFolder(f.state.voicingFolder());
+        for (std::size_t i = 0; i < jobs.size(); ++i) saveBmp(syntheticPicture(kLetters[i]), jobs[i].bitmap);
+    }
+    bench.SetLabel(real ? "pictures of a run" : "synthetic pictures");
+
+    std::uintmax_t pngBytes = 0, bmpBytes = 0;
+    for (auto _ : bench) {
+        const auto results = convertBitmapsToPng(jobs);
+        for (const auto& r : results)
+            if (!r.empty()) bench.SkipWithError(r.c_str());
+    }
+    for (const auto& j : jobs) {
+        bmpBytes += fs::file_size(j.bitmap);
+        if (fs::exists(j.png)) pngBytes += fs::file_size(j.png);
+    }
+    bench.counters["png_kB"] = static_cast<double>(pngBytes) / 1000;
+    bench.counters["bmp_kB"] = static_cast<double>(bmpBytes) / 1000;
+}
+BENCHMARK(BM_PngConversionOfNinePictures)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

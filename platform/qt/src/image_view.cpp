@@ -1,0 +1,310 @@
+#include "quenmoor/platform/image_view.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace quenmoor {
+
+namespace {
+
+// Qt's PNG writer takes the zlib level from the quality q as (100 - q) · 9 / 91.
+constexpr int pngQualityForLevel(int level) {
+    return 100 - (level * 91 + 8) / 9;
+}
+static_assert((100 - pngQualityForLevel(kPngCompressionLevel)) * 9 / 91 == kPngCompressionLevel);
+
+struct Hsl {
+    double h, s, l; // hue in degrees 0..360, saturation and lightness 0..1
+};
+
+Hsl toHsl(int red, int green, int blue) {
+    const double r = red / 255.0, g = green / 255.0, b = blue / 255.0;
+    const double max = std::max({r, g, b}), min = std::min({r, g, b});
+    const double l = (max + min) / 2;
+    if (max == min) return {0, 0, l};
+    const double d = max - min;
+    const double s = l > 0.5 ? d / (2 - max - min) : d / (max + min);
+    double h;
+    if (max == r)
+        h = (g - b) / d + (g < b ? 6 : 0);
+    else if (max == g)
+        h = (b - r) / d + 2;
+    else
+        h = (r - g) / d + 4;
+    return {h * 60, s, l};
+}
+
+double hueChannel(double p, double q, double t) {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+    if (t < 0.5) return q;
+    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+
+int toChannel(double v) {
+    return std::clamp(static_cast<int>(std::nearbyint(v * 255)), 0, 255);
+}
+
+QRgb fromHsl(const Hsl& c) {
+    if (c.s == 0) {
+        const int v = toChannel(c.l);
+        return qRgb(v, v, v);
+    }
+    const double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s;
+    const double p = 2 * c.l - q;
+    const double h = c.h / 360;
+    return qRgb(toChannel(hueChannel(p, q, h + 1.0 / 3)), toChannel(hueChannel(p, q, h)),
+                toChannel(hueChannel(p, q, h - 1.0 / 3)));
+}
+
+// Hue in 3-degree units, saturation in percent of the picture's own, lightness in percent added.
+void turnColours(QImage& image, int hue, int saturation, int lightness) {
+    const double hueShift = 3.0 * hue;
+    const double saturationFactor = (100 + std::clamp(saturation, -100, 100)) / 100.0;
+    const double lightnessShift = std::clamp(lightness, -100, 100) / 100.0;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            Hsl c = toHsl(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+            c.h = std::fmod(c.h + hueShift, 360.0);
+            if (c.h < 0) c.h += 360;
+            c.s = std::min(1.0, c.s * saturationFactor);
+            c.l = std::clamp(c.l + lightnessShift, 0.0, 1.0);
+            line[x] = fromHsl(c);
+        }
+    }
+}
+
+void applyContrast(QImage& image, int depth) {
+    const int factor = 100 + 2 * depth; // in hundredths
+    int table[256];
+    for (int c = 0; c < 256; ++c) {
+        const int n = (c - 128) * factor;
+        const int step = n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100);
+        table[c] = std::clamp(128 + step, 0, 255);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
+    }
+}
+
+QImage rotatedClockwise(const QImage& image) {
+    QImage out(image.height(), image.width(), QImage::Format_RGB32);
+    const int h = image.height();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = image.pixel(y, h - 1 - x);
+    }
+    return out;
+}
+
+} // namespace
+
+QImage loadPicture(const QString& path, QString* error) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error) *error = "cannot read the picture \"" + path + "\": " + reader.errorString();
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool savePng(const QImage& picture, const QString& path, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = "cannot write the PNG file \"" + path + "\": " + why;
+        return false;
+    };
+    if (picture.isNull()) return fail("there is no picture");
+    // Encoded in memory first, so that the file gets one write instead of many small ones.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(pngQualityForLevel(kPngCompressionLevel));
+        if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return fail(writer.errorString());
+    }
+    // A hidden temporary file beside the target, renamed over it once complete. No flush to disk:
+    // the rename is what readers of the folder rely on, and a flush per picture costs more than
+    // the encoding when the disk is busy.
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path target(path.toStdU16String());
+    const QString temporaryName = QString(".%1.%2-%3.part")
+                                      .arg(QString::fromStdU16String(target.filename().u16string()))
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(counter.fetch_add(1));
+    const std::filesystem::path temporary = target.parent_path() / temporaryName.toStdU16String();
+    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
+    if (!out) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out) ==
+                         static_cast<std::size_t>(bytes.size());
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    std::error_code ec;
+    if (!written || !closed) {
+        std::filesystem::remove(temporary, ec);
+        return fail(QString::fromLocal8Bit(std::strerror(written ? errno : writeError)));
+    }
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        const QString why = QString::fromStdString(ec.message());
+        std::filesystem::remove(temporary, ec);
+        return fail(why);
+    }
+    return true;
+}
+
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool ImageView::showPicture(const QString& path) {
+    base_ = path.isEmpty() ? QImage() : loadPicture(path);
+    hueTurn_ = saturationTurn_ = lightnessTurn_ = 0;
+    contrast_ = 0;
+    frameWidth_ = frameLighten_ = frameDarken_ = 0;
+    rebuild();
+    return path.isEmpty() || !base_.isNull();
+}
+
+void ImageView::colourTurn(int hue, int saturation, int lightness) {
+    // Sums are kept within bounds that leave the effect unchanged: a full hue turn is 120 units and
+    // saturation and lightness act only within -100..100.
+    constexpr int kLimit = 1000000;
+    hueTurn_ = (hueTurn_ + hue % 120) % 120;
+    saturationTurn_ = std::clamp(saturationTurn_ + std::clamp(saturation, -kLimit, kLimit), -kLimit, kLimit);
+    lightnessTurn_ = std::clamp(lightnessTurn_ + std::clamp(lightness, -kLimit, kLimit), -kLimit, kLimit);
+    rebuild();
+}
+
+bool ImageView::rotate(double degrees) {
+    const double quarters = degrees / 90;
+    if (!std::isfinite(quarters) || quarters != std::trunc(quarters)) return false;
+    const int turns = static_cast<int>(std::fmod(quarters, 4.0) + 4) % 4;
+    if (base_.isNull() || turns == 0) return true;
+    for (int i = 0; i < turns; ++i) base_ = rotatedClockwise(base_);
+    rebuild();
+    return true;
+}
+
+void ImageView::mirror() {
+    if (base_.isNull()) return;
+    base_ = base_.mirrored(true, false);
+    rebuild();
+}
+
+void ImageView::setContrast(int depth) {
+    contrast_ = std::clamp(depth, 0, 100);
+    rebuild();
+}
+
+void ImageView::finishThumbnail(int frameWidth, int lighten, int darken) {
+    frameWidth_ = std::max(0, frameWidth);
+    frameLighten_ = std::clamp(lighten, 0, 255);
+    frameDarken_ = std::clamp(darken, 0, 255);
+    display_ = QImage();
+    update();
+}
+
+void ImageView::refresh() {
+    update();
+}
+
+bool ImageView::save(QString* error) const {
+    if (saveFormat_ != kSaveFormatPng) {
+        if (error) *error = QString("unknown save format code %1").arg(saveFormat_);
+        return false;
+    }
+    if (savePath_.isEmpty()) {
+        if (error) *error = "no save path is set";
+        return false;
+    }
+    return savePng(picture_, savePath_, error);
+}
+
+void ImageView::rebuild() {
+    picture_ = base_;
+    if (!picture_.isNull()) {
+        if (hueTurn_ != 0 || saturationTurn_ != 0 || lightnessTurn_ != 0)
+            turnColours(picture_, hueTurn_, saturationTurn_, lightnessTurn_);
+        if (contrast_ != 0) applyContrast(picture_, contrast_);
+    }
+    display_ = QImage();
+    update();
+}
+
+QImage ImageView::displayImage() const {
+    if (!display_.isNull() && display_.size() == size()) return display_;
+    QImage out(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    if (!picture_.isNull()) {
+        const QSize target = picture_.size().scaled(out.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const bool shrinks = target.width() < picture_.width() || target.height() < picture_.height();
+        const QImage scaled = target == picture_.size()
+                                  ? picture_
+                                  : picture_
+                                        .scaled(target, Qt::IgnoreAspectRatio,
+                                                shrinks ? Qt::SmoothTransformation : Qt::FastTransformation)
+                                        .convertToFormat(QImage::Format_RGB32);
+        const int left = (out.width() - scaled.width()) / 2, top = (out.height() - scaled.height()) / 2;
+        for (int y = 0; y < scaled.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(out.scanLine(top + y)) + left;
+            for (int x = 0; x < scaled.width(); ++x) {
+                QRgb c = from[x];
+                const int w = scaled.width(), h = scaled.height(), f = frameWidth_;
+                if (x >= w - f || y >= h - f)
+                    c = qRgb(std::max(0, qRed(c) - frameDarken_), std::max(0, qGreen(c) - frameDarken_),
+                             std::max(0, qBlue(c) - frameDarken_));
+                else if (x < f || y < f)
+                    c = qRgb(std::min(255, qRed(c) + frameLighten_), std::min(255, qGreen(c) + frameLighten_),
+                             std::min(255, qBlue(c) + frameLighten_));
+                to[x] = c;
+            }
+        }
+    }
+    display_ = out;
+    return display_;
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, displayImage());
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit clicked();
+    } else if (event->button() == Qt::RightButton) {
+        event->accept();
+        emit secondPicked();
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void ImageView::resizeEvent(QResizeEvent* event) {
+    display_ = QImage();
+    QWidget::resizeEvent(event);
+}
+
+} // namespace quenmoor

@@ -1,0 +1,204 @@
+#include "quenmoor/platform/sound_player.h"
+
+#include "quenmoor/platform/files.h"
+#include "wav_sound.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace quenmoor {
+
+std::optional<WavSound> parseWavSound(std::span<const std::uint8_t> file) {
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+
+    std::optional<WavSound> sound;
+    bool haveFormat = false;
+    std::size_t at = 12;
+    // Walks the chunks; the sizes written in them are trusted only as far as the file really goes.
+    while (file.size() - at >= 8) {
+        const std::uint8_t* chunk = file.data() + at;
+        const std::size_t declared = readLE32(chunk + 4);
+        const std::size_t body = at + 8;
+        const std::size_t size = std::min(declared, file.size() - body);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16) return std::nullopt;
+            const std::uint8_t* f = file.data() + body;
+            const int formatTag = readLE16(f);
+            const int channels = readLE16(f + 2);
+            const std::uint32_t rate = readLE32(f + 4);
+            const int bits = readLE16(f + 14);
+            if (formatTag != 1 || bits != 16 || (channels != 1 && channels != 2) || rate == 0 ||
+                rate > 1'000'000)
+                return std::nullopt;
+            sound = WavSound{channels, static_cast<int>(rate), {}};
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return std::nullopt;
+            // Whole frames only, so that every loop starts on the first channel.
+            const std::size_t frameBytes = 2 * static_cast<std::size_t>(sound->channels);
+            const std::size_t usable = size - size % frameBytes;
+            sound->pcm.assign(file.begin() + static_cast<std::ptrdiff_t>(body),
+                              file.begin() + static_cast<std::ptrdiff_t>(body + usable));
+            return sound;
+        }
+        if (declared > file.size() - body) break;
+        // Chunks are padded to an even length.
+        const std::size_t next = body + declared + (declared & 1);
+        if (next > file.size()) break;
+        at = next;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Hands out the loaded sound over and over, so that a sink pulling from it never runs dry.
+class LoopingSound : public QIODevice {
+public:
+    LoopingSound(const QByteArray& pcm, qsizetype frameBytes, qsizetype position)
+        : pcm_(pcm), frameBytes_(frameBytes), position_(position % pcm.size()) {}
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return pcm_.size() + QIODevice::bytesAvailable(); }
+    qsizetype position() const { return position_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 wanted = maxSize - maxSize % frameBytes_;
+        qint64 done = 0;
+        while (done < wanted) {
+            const qint64 n = std::min<qint64>(wanted - done, pcm_.size() - position_);
+            std::memcpy(data + done, pcm_.constData() + position_, static_cast<std::size_t>(n));
+            done += n;
+            position_ = (position_ + n) % pcm_.size();
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray pcm_;
+    qsizetype frameBytes_;
+    qsizetype position_;
+};
+
+} // namespace
+
+struct SoundPlayer::Impl {
+    QByteArray pcm;
+    QAudioFormat format;
+    // The chosen output; empty for the default output, which is looked up when playback starts.
+    std::optional<QAudioDevice> device;
+    std::unique_ptr<QAudioSink> sink;
+    std::unique_ptr<LoopingSound> source;
+
+    QAudioDevice outputDevice() const { return device ? *device : QMediaDevices::defaultAudioOutput(); }
+
+    bool start(qsizetype position) {
+        stop();
+        if (pcm.isEmpty()) return false;
+        source = std::make_unique<LoopingSound>(pcm, format.bytesPerFrame(), position);
+        source->open(QIODevice::ReadOnly);
+        sink = std::make_unique<QAudioSink>(outputDevice(), format);
+        sink->start(source.get());
+        if (sink->state() == QAudio::StoppedState) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop() {
+        if (sink) sink->stop();
+        sink.reset();
+        source.reset();
+    }
+
+    bool playing() const {
+        return sink && (sink->state() == QAudio::ActiveState || sink->state() == QAudio::IdleState);
+    }
+};
+
+SoundPlayer::SoundPlayer() : impl_(std::make_unique<Impl>()) {}
+
+SoundPlayer::~SoundPlayer() {
+    impl_->stop();
+}
+
+bool SoundPlayer::DSInit(QWidget*) {
+    return true;
+}
+
+int SoundPlayer::DSGetNumberOfDevices() const {
+    return static_cast<int>(QMediaDevices::audioOutputs().size());
+}
+
+std::string SoundPlayer::DSGetDeviceDescription(int i) const {
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (i < 1 || i > outputs.size()) return {};
+    return outputs[i - 1].description().toStdString();
+}
+
+bool SoundPlayer::DSSetDevice(int i) {
+    std::optional<QAudioDevice> chosen;
+    if (i != 0) {
+        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+        if (i < 1 || i > outputs.size()) return false;
+        chosen = outputs[i - 1];
+    }
+    const bool wasPlaying = impl_->playing();
+    const QAudioDevice before = impl_->outputDevice();
+    impl_->device = chosen;
+    // A sound already playing moves to the new output and carries on where it was.
+    if (wasPlaying && impl_->outputDevice().id() != before.id())
+        return impl_->start(impl_->source->position());
+    return true;
+}
+
+bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {
+    impl_->stop();
+    impl_->pcm.clear();
+    std::optional<WavSound> sound;
+    try {
+        sound = parseWavSound(readWholeFile(wavFile));
+    } catch (const std::exception&) { // unreadable, or too large to hold
+        return false;
+    }
+    if (!sound || sound->pcm.empty()) return false;
+    impl_->format.setSampleFormat(QAudioFormat::Int16);
+    impl_->format.setChannelCount(sound->channels);
+    impl_->format.setSampleRate(sound->sampleRate);
+    impl_->pcm = QByteArray(reinterpret_cast<const char*>(sound->pcm.data()),
+                            static_cast<qsizetype>(sound->pcm.size()));
+    return true;
+}
+
+bool SoundPlayer::DSPlay() {
+    return impl_->start(0);
+}
+
+void SoundPlayer::DSStop() {
+    impl_->stop();
+}
+
+bool SoundPlayer::DSIsPlaying() const {
+    return impl_->playing();
+}
+
+void SoundPlayer::DSEject() {
+    impl_->stop();
+    impl_->pcm.clear();
+}
+
+} // namespace quenmoor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quenmoor {
+
+// The PCM samples of a WAV file, as a sound player plays them.
+struct WavSound {
+    int channels = 0;
+    int sampleRate = 0;
+    // Signed 16-bit little-endian samples, channels interleaved, whole frames only.
+    std::vector<std::uint8_t> pcm;
+};
+
+// Reads a RIFF/WAVE file's "fmt " and "data" chunks wherever they stand, never past the file's end.
+// Only 16-bit PCM with one or two channels is taken; anything else gives nothing.
+std::optional<WavSound> parseWavSound(std::span<const std::uint8_t> file);
+
+} // namespace quenmoor

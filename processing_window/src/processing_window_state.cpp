@@ -1,0 +1,206 @@
+#include "quenmoor/processing_window/processing_window_state.h"
+
+#include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/files.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace quenmoor {
+
+namespace {
+
+void letEventsRun(const ProcessingWindowHooks& hooks) {
+    if (hooks.yield) hooks.yield();
+}
+
+void hidePictures(ProcessingWindowState& state) {
+    for (int k = 1; k <= 7; ++k) state.processing.pictureVisible[k] = false;
+}
+
+// Leaves the rejected state without deleting anything: the recording stays listed.
+void leaveRejection(ProcessingWindowState& state) {
+    state.badFile = {true, false};
+    state.file1.enabled = true;
+    state.done.enabled = true;
+    state.processing.rejectedFile.clear();
+}
+
+} // namespace
+
+fs::path recorderProgram(const RootFolder& root) {
+#ifdef _WIN32
+    return root.source() / "sndrec32.exe";
+#else
+    return root.source() / "recorder";
+#endif
+}
+
+void RereadListing(ProcessingWindowState& state) {
+    state.fileEntries = listFiles(state.wavesFolder(), ".wav");
+    state.selectedIndex = -1;
+    state.sequence.enabled = false;
+}
+
+void OpenProcessingWindow(ProcessingWindowState& state) {
+    RereadListing(state);
+    hidePictures(state);
+    BuildChartTables(state.processing);
+    if (!state.fileEntries.empty()) state.batch.enabled = true;
+    state.done.enabled = true;
+    state.processing.listRefreshOn = true;
+    state.refresherRunning = true;
+}
+
+void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message) {
+    if (index < 0 || index >= static_cast<int>(state.fileEntries.size())) return;
+    auto& processing = state.processing;
+    state.selectedIndex = index;
+    processing.selectedFile = state.fileEntries[static_cast<std::size_t>(index)];
+    processing.waveKind = WaveKind::Empty;
+    try {
+        processing.waveKind = checkWaveFile(state.wavesFolder() / processing.selectedFile);
+    } catch (const std::exception& e) {
+        // Gone or unreadable since the listing was read: nothing to judge, nothing to delete.
+        processing.selectedFile.clear();
+        showMessage(message, e.what());
+        RereadListing(state);
+        return;
+    }
+
+    if (processing.waveKind == WaveKind::Empty) {
+        processing.rejectedFile = processing.selectedFile;
+        state.badFile.visible = true;
+        state.file1.enabled = false;
+        state.done.enabled = false;
+        state.sequence.enabled = false;
+        return;
+    }
+
+    processing.listRefreshOn = false;
+    state.sequence.enabled = true;
+    clearWorkingSurfaces(processing);
+}
+
+void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    state.badFile.enabled = false;
+    const std::string name = state.processing.rejectedFile;
+    if (!name.empty()) {
+        try {
+            deleteFile(state.wavesFolder() / name);
+        } catch (const std::exception& e) {
+            showMessage(hooks.message, e.what());
+        }
+    }
+    state.file1.enabled = true;
+    RereadListing(state);
+    state.done.enabled = true;
+    state.badFile = {true, false};
+    state.processing.rejectedFile.clear();
+}
+
+RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    auto& processing = state.processing;
+    RunOutcome outcome;
+    if (processing.waveKind == WaveKind::Empty || processing.selectedFile.empty()) {
+        outcome.message = "No accepted recording is chosen.";
+        return outcome;
+    }
+
+    processing.listRefreshOn = false;
+    state.refresherRunning = false;
+    state.done.enabled = false;
+    state.batch.enabled = false;
+    state.recorder.enabled = false;
+    state.sequence.enabled = false;
+    // A click on the list while the run yields would re-check the file and clear the surfaces
+    // that the later stages read back.
+    state.file1.enabled = false;
+
+    // A failed run names no new voicing: the viewer must not choose a half-made one.
+    const std::string previousVoicing = processing.program.processedVoicing;
+    ProcessingHooks runHooks{hooks.yield, hooks.message, hooks.convertToPng};
+    try {
+        outcome = runProcessing(processing, runHooks);
+    } catch (const std::exception& e) {
+        outcome = RunOutcome{false, {}, e.what()};
+    }
+    if (!outcome.ok) {
+        processing.program.processedVoicing = previousVoicing;
+        showMessage(hooks.message, outcome.message.empty() ? "The processing run failed." : outcome.message);
+    }
+    letEventsRun(hooks);
+
+    state.file1.enabled = true;
+    RereadListing(state);
+    if (!state.fileEntries.empty() && !processing.batchRunning) state.batch.enabled = true;
+    processing.pictureVisible[7] = false;
+    state.recorder.enabled = true;
+    state.done.enabled = true;
+    processing.listRefreshOn = true;
+    state.refresherRunning = true;
+    return outcome;
+}
+
+std::vector<RunOutcome> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    std::vector<RunOutcome> outcomes;
+    auto& processing = state.processing;
+    processing.batchRunning = true;
+    std::set<std::string> tried;
+    for (;;) {
+        RereadListing(state);
+        const auto next = std::find_if(state.fileEntries.begin(), state.fileEntries.end(),
+                                       [&](const std::string& name) { return !tried.contains(name); });
+        if (next == state.fileEntries.end()) break;
+        tried.insert(*next);
+        CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
+        if (processing.waveKind == WaveKind::Empty) {
+            leaveRejection(state);
+            continue;
+        }
+        outcomes.push_back(Sequence(state, hooks));
+    }
+    processing.batchRunning = false;
+    state.batch.enabled = !state.fileEntries.empty();
+    return outcomes;
+}
+
+void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    const RootFolder& root = state.processing.program.root;
+    const fs::path waveTemplate = state.wavesFolder() / kRecordingTemplate;
+    const fs::path sourceTemplate = root.source() / kRecordingTemplate;
+    try {
+        if (!fs::exists(waveTemplate)) {
+            if (!fs::exists(sourceTemplate)) {
+                showMessage(hooks.message, "The recording template " + sourceTemplate.string() +
+                                               " is missing, so there is nothing to record into.");
+                return;
+            }
+            copyFileReplacing(sourceTemplate, waveTemplate);
+        }
+        setHidden(waveTemplate);
+        setReadOnly(waveTemplate);
+    } catch (const std::exception& e) {
+        showMessage(hooks.message, e.what());
+        return;
+    }
+
+    const fs::path recorder = recorderProgram(root);
+    std::error_code ec;
+    if (!fs::is_regular_file(recorder, ec)) {
+        showMessage(hooks.message, "The sound recorder " + recorder.string() + " is missing.");
+    } else if (!hooks.startProgram || !hooks.startProgram(recorder, {waveTemplate.string()})) {
+        showMessage(hooks.message, "The sound recorder " + recorder.string() + " could not be started.");
+    }
+    state.processing.listRefreshOn = true;
+}
+
+void RefresherTick(ProcessingWindowState& state) {
+    if (state.refresherRunning && state.processing.listRefreshOn) RereadListing(state);
+}
+
+} // namespace quenmoor

@@ -1,2 +1,0 @@
-// Placeholder until the rendering computation is built.
-namespace quenmoor {}

@@ -1,0 +1,331 @@
+#include "test_support.h"
+
+#include "quenmoor/platform/bitmap.h"
+#include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/png_conversion.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+
+namespace {
+
+QString qpath(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// A picture of varied colours, every pixel different from its neighbours.
+Bitmap variedPicture(int width, int height, std::uint32_t seed = 1) {
+    Bitmap b(width, height);
+    std::uint32_t s = seed;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            s = s * 1664525u + 1013904223u;
+            b.setPixel(x, y, s >> 8);
+        }
+    return b;
+}
+
+QImage asImage(const Bitmap& b) {
+    QImage image(b.width(), b.height(), QImage::Format_RGB32);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const Colour c = b.pixel(x, y);
+            image.setPixel(x, y, qRgb(redOf(c), greenOf(c), blueOf(c)));
+        }
+    return image;
+}
+
+std::vector<std::string> fileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ImageViewTest : public ::testing::Test {
+  protected:
+    fs::path writeBmp(const std::string& name, const Bitmap& b) {
+        const fs::path p = folder.path() / name;
+        saveBmp(b, p);
+        return p;
+    }
+
+    test::TempFolder folder;
+    ImageView view;
+};
+
+} // namespace
+
+TEST_F(ImageViewTest, ShowsTheFileAndTheEmptyNameClears) {
+    const Bitmap b = variedPicture(7, 5);
+    EXPECT_TRUE(view.showPicture(qpath(writeBmp("a.bmp", b))));
+    EXPECT_EQ(view.picture(), asImage(b));
+    EXPECT_EQ(view.picture().format(), QImage::Format_RGB32);
+
+    EXPECT_TRUE(view.showPicture(""));
+    EXPECT_FALSE(view.hasPicture());
+
+    view.showPicture(qpath(folder.path() / "a.bmp"));
+    EXPECT_FALSE(view.showPicture(qpath(folder.path() / "missing.bmp")));
+    EXPECT_FALSE(view.hasPicture());
+}
+
+TEST_F(ImageViewTest, ColourTurnsOfKnownColours) {
+    Bitmap b(3, 1);
+    b.setPixel(0, 0, rgb(255, 0, 0));
+    b.setPixel(1, 0, rgb(0, 0, 255));
+    b.setPixel(2, 0, rgb(90, 90, 90));
+    const QString path = qpath(writeBmp("c.bmp", b));
+
+    // 40 units of 3 degrees: red to green, blue to red; a grey keeps its value.
+    view.showPicture(path);
+    view.colourTurn(40, 0, 0);
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(view.picture().pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(view.picture().pixel(2, 0), qRgb(90, 90, 90));
+
+    // Saturation -100 leaves the lightness as grey: red's lightness 127.5 rounds to 128.
+    view.showPicture(path);
+    view.colourTurn(0, -100, 0);
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(view.picture().pixel(1, 0), qRgb(128, 128, 128));
+
+    // Lightness +100 and -100 give white and black.
+    view.showPicture(path);
+    view.colourTurn(0, 0, 100);
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(255, 255, 255));
+    view.colourTurn(0, 0, -200);
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(ImageViewTest, FullDesaturationLeavesEveryPixelGrey) {
+    view.showPicture(qpath(writeBmp("v.bmp", variedPicture(64, 48))));
+    view.colourTurn(0, -100, 0);
+    const QImage& p = view.picture();
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb c = p.pixel(x, y);
+            ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << "," << y;
+        }
+}
+
+TEST_F(ImageViewTest, ColourTurnsAddUp) {
+    const QString path = qpath(writeBmp("v.bmp", variedPicture(32, 32)));
+    view.showPicture(path);
+    const QImage original = view.picture();
+
+    view.colourTurn(25, 10, -5);
+    view.colourTurn(25, 10, -5);
+    const QImage twice = view.picture();
+    view.showPicture(path);
+    view.colourTurn(50, 20, -10);
+    EXPECT_EQ(twice, view.picture());
+    EXPECT_NE(twice, original);
+
+    // A small step changes the picture a little; 120 steps are a full turn back to the original.
+    view.showPicture(path);
+    view.colourTurn(1, 0, 0);
+    EXPECT_NE(view.picture(), original);
+    for (int i = 1; i < 120; ++i) view.colourTurn(1, 0, 0);
+    EXPECT_EQ(view.picture(), original);
+}
+
+TEST_F(ImageViewTest, RotateThenMirrorIsTheTranspose) {
+    const Bitmap b = variedPicture(5, 3);
+    view.showPicture(qpath(writeBmp("r.bmp", b)));
+    ASSERT_TRUE(view.rotate(90.0));
+    EXPECT_EQ(view.picture().size(), QSize(3, 5));
+    view.mirror();
+    const QImage& p = view.picture();
+    ASSERT_EQ(p.size(), QSize(3, 5));
+    const QImage original = asImage(b);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) EXPECT_EQ(p.pixel(x, y), original.pixel(y, x)) << x << "," << y;
+
+    EXPECT_FALSE(view.rotate(45.0));
+    EXPECT_EQ(view.picture().size(), QSize(3, 5));
+}
+
+TEST_F(ImageViewTest, TransposedTreatmentCommutesWithTheColourTurn) {
+    // The gallery turns the colours before rotating; the result must not depend on that order.
+    const QString path = qpath(writeBmp("t.bmp", variedPicture(6, 4)));
+    view.showPicture(path);
+    view.colourTurn(50, 0, 0);
+    view.rotate(90.0);
+    view.mirror();
+    const QImage first = view.picture();
+    view.showPicture(path);
+    view.rotate(90.0);
+    view.mirror();
+    view.colourTurn(50, 0, 0);
+    EXPECT_EQ(first, view.picture());
+}
+
+TEST_F(ImageViewTest, ContrastIsSetFromTheDepth) {
+    Bitmap b(4, 1);
+    b.setPixel(0, 0, rgb(128, 138, 118));
+    b.setPixel(1, 0, rgb(200, 50, 0));
+    b.setPixel(2, 0, rgb(129, 127, 255));
+    b.setPixel(3, 0, rgb(100, 60, 250));
+    view.showPicture(qpath(writeBmp("k.bmp", b)));
+    const QImage original = view.picture();
+
+    view.setContrast(0);
+    EXPECT_EQ(view.picture(), original);
+
+    // Depth 100 triples the distance from 128; depth 25 multiplies it by 1.5, halves away from zero.
+    view.setContrast(100);
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(128, 158, 98));
+    EXPECT_EQ(view.picture().pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(view.picture().pixel(2, 0), qRgb(131, 125, 255));
+    view.setContrast(25);
+    EXPECT_EQ(view.picture().pixel(2, 0), qRgb(130, 126, 255)); // ±1.5 rounds to ±2
+    EXPECT_EQ(view.picture().pixel(3, 0), qRgb(86, 26, 255));
+
+    // The contrast is set, not added: back to 0 is the original.
+    view.setContrast(0);
+    EXPECT_EQ(view.picture(), original);
+}
+
+TEST_F(ImageViewTest, LoadingDiscardsEveryEarlierTreatment) {
+    const QString path = qpath(writeBmp("d.bmp", variedPicture(9, 4)));
+    view.showPicture(path);
+    const QImage original = view.picture();
+    view.resize(64, 64);
+    const QImage plainDisplay = view.displayImage();
+
+    view.colourTurn(50, -30, 10);
+    view.rotate(90.0);
+    view.mirror();
+    view.setContrast(60);
+    view.finishThumbnail(1, 32, 16);
+    ASSERT_NE(view.picture(), original);
+
+    view.showPicture(path);
+    EXPECT_EQ(view.picture(), original);
+    EXPECT_EQ(view.displayImage(), plainDisplay);
+    view.colourTurn(1, 0, 0); // starts again from no turn
+    view.colourTurn(-1, 0, 0);
+    EXPECT_EQ(view.picture(), original);
+}
+
+TEST_F(ImageViewTest, ThumbnailFinishingFramesOnlyThePaintedPicture) {
+    view.showPicture(qpath(writeBmp("u.bmp", Bitmap(256, 256, rgb(100, 100, 100)))));
+    view.resize(64, 64);
+    EXPECT_EQ(view.displayImage().pixel(0, 0), qRgb(100, 100, 100));
+
+    view.finishThumbnail(1, 32, 16);
+    const QImage shown = view.displayImage();
+    ASSERT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_EQ(shown.pixel(0, 10), qRgb(132, 132, 132));         // left edge lightened
+    EXPECT_EQ(shown.pixel(10, 0), qRgb(132, 132, 132));         // top edge
+    EXPECT_EQ(shown.pixel(63, 10), qRgb(84, 84, 84));           // right edge darkened
+    EXPECT_EQ(shown.pixel(10, 63), qRgb(84, 84, 84));           // bottom edge
+    EXPECT_EQ(shown.pixel(1, 1), qRgb(100, 100, 100));          // inside untouched
+    EXPECT_EQ(view.picture().pixel(0, 0), qRgb(100, 100, 100)); // the picture itself unchanged
+}
+
+TEST_F(ImageViewTest, ScalesIntoTheViewKeepingProportions) {
+    Bitmap b(2, 1);
+    b.setPixel(0, 0, rgb(255, 0, 0));
+    b.setPixel(1, 0, rgb(0, 0, 255));
+    view.showPicture(qpath(writeBmp("s.bmp", b)));
+    view.resize(8, 8);
+    const QImage shown = view.displayImage();
+    // 2 × 1 grows to 8 × 4, centred: rows 2 to 5, black above and below.
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(0, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(7, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(7, 6), qRgb(0, 0, 0));
+}
+
+TEST_F(ImageViewTest, ClicksRaiseTheTwoNotifications) {
+    int clicks = 0, seconds = 0;
+    QObject::connect(&view, &ImageView::clicked, [&] { ++clicks; });
+    QObject::connect(&view, &ImageView::secondPicked, [&] { ++seconds; });
+    view.resize(64, 64);
+    const auto press = [&](Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), view.mapToGlobal(QPointF(5, 5)), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    press(Qt::LeftButton);
+    press(Qt::RightButton);
+    press(Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(seconds, 1);
+}
+
+TEST_F(ImageViewTest, SavesTheShownPictureAsAnIdenticalPng) {
+    const Bitmap b = variedPicture(256, 256, 7);
+    view.showPicture(qpath(writeBmp("p.bmp", b)));
+    const fs::path png = folder.path() / "p.png";
+    view.setSavePath(qpath(png));
+    view.setSaveFormat(ImageView::kSaveFormatPng);
+    QString error;
+    ASSERT_TRUE(view.save(&error)) << error.toStdString();
+
+    const auto bytes = test::readFile(png);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+    EXPECT_EQ(loadPicture(qpath(png)), asImage(b));
+
+    view.setSaveFormat(0);
+    EXPECT_FALSE(view.save());
+}
+
+TEST_F(ImageViewTest, ConvertsBitmapsToIdenticalPngs) {
+    std::vector<PngJob> jobs;
+    std::vector<Bitmap> pictures;
+    for (int i = 0; i < 5; ++i) {
+        pictures.push_back(i == 4 ? variedPicture(789, 530, 99) : variedPicture(256, 256, i + 1));
+        const std::string name = "v (" + std::to_string(i) + ")";
+        jobs.push_back({writeBmp(name + ".bmp", pictures.back()), folder.path() / (name + ".png")});
+    }
+    const auto results = convertBitmapsToPng(jobs);
+    ASSERT_EQ(results.size(), jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(results[i], "") << i;
+        EXPECT_EQ(loadPicture(qpath(jobs[i].png)), asImage(pictures[i])) << i;
+        EXPECT_TRUE(fs::exists(jobs[i].bitmap)) << "the converter leaves the bitmap";
+    }
+}
+
+TEST_F(ImageViewTest, FailedConversionsLeaveNoFileAtThePngPath) {
+    const fs::path good = writeBmp("good.bmp", variedPicture(16, 16));
+    test::writeFile(folder.path() / "broken.bmp", {'B', 'M', 1, 2, 3});
+    fs::create_directories(folder.path() / "taken.png" / "inside"); // a folder where the PNG should go
+    test::writeFile(folder.path() / "old.png", {'o', 'l', 'd'});
+
+    const std::vector<PngJob> jobs{
+        {folder.path() / "missing.bmp", folder.path() / "missing.png"},
+        {good, folder.path() / "no folder" / "good.png"},
+        {folder.path() / "broken.bmp", folder.path() / "broken.png"},
+        {good, folder.path() / "taken.png"},
+        {folder.path() / "missing.bmp", folder.path() / "old.png"},
+        {good, folder.path() / "good.png"},
+    };
+    const auto results = convertBitmapsToPng(jobs);
+    ASSERT_EQ(results.size(), jobs.size());
+    for (std::size_t i = 0; i + 1 < jobs.size(); ++i) EXPECT_NE(results[i], "") << i;
+    EXPECT_EQ(results.back(), "");
+
+    EXPECT_FALSE(fs::exists(folder.path() / "missing.png"));
+    EXPECT_FALSE(fs::exists(folder.path() / "no folder"));
+    EXPECT_FALSE(fs::exists(folder.path() / "broken.png"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "taken.png"));
+    EXPECT_EQ(test::readFile(folder.path() / "old.png"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    // Nothing half-written is left behind under another name either.
+    EXPECT_EQ(fileNames(folder.path()),
+              (std::vector<std::string>{"broken.bmp", "good.bmp", "good.png", "old.png", "taken.png"}));
+}

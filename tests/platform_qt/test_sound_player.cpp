@@ -1,0 +1,406 @@
+// The sound player against a private sound server (scripts/sound-server.sh) that offers three null
+// outputs "Quenmoor_Test_A" to "Quenmoor_Test_C" and, for each, an input "Quenmoor_Monitor_A" to
+// "Quenmoor_Monitor_C" that hears what reached it. Tests that need the server skip themselves when
+// it is not running. Waits are bounded polling loops; nothing here depends on how fast the machine is.
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/sound_player.h"
+#include "test_support.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace quenmoor;
+namespace qt = quenmoor::test;
+
+namespace {
+
+constexpr int kRecordRate = 44100;
+constexpr int kFramesPer100ms = kRecordRate / 10;
+// The tone's peak is 20000; a null output's monitor hears exact zeros when nothing plays there.
+constexpr int kLoud = 5000;
+constexpr int kSilent = 64;
+
+std::optional<QAudioDevice> findDevice(const QList<QAudioDevice>& devices, const QString& description) {
+    for (const auto& d : devices)
+        if (d.description() == description) return d;
+    return std::nullopt;
+}
+
+// Index, counted from 1 as the player counts, of the output with this description; 0 when missing.
+int playerIndexOf(const SoundPlayer& player, const std::string& description) {
+    for (int i = 1; i <= player.DSGetNumberOfDevices(); ++i)
+        if (player.DSGetDeviceDescription(i) == description) return i;
+    return 0;
+}
+
+bool soundServerRunning() {
+    const auto outputs = QMediaDevices::audioOutputs();
+    const auto inputs = QMediaDevices::audioInputs();
+    for (const char* x : {"A", "B", "C"}) {
+        if (!findDevice(outputs, QStringLiteral("Quenmoor_Test_") + x)) return false;
+        if (!findDevice(inputs, QStringLiteral("Quenmoor_Monitor_") + x)) return false;
+    }
+    return true;
+}
+
+#define SKIP_WITHOUT_SOUND_SERVER()                                                                          \
+    do {                                                                                                     \
+        if (!soundServerRunning())                                                                           \
+            GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running; source "     \
+                            "scripts/sound-server.sh and call start_sound_server (test.sh does)";            \
+    } while (false)
+
+// Lets the event loop run for a short while, without spinning.
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Polls until the condition holds, for at most limitMs.
+bool waitFor(const std::function<bool()>& condition, int limitMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs) return false;
+        pause(10);
+    }
+    return true;
+}
+
+// Records, as mono 16-bit samples, what reaches one of the test outputs.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const char* letter) {
+        const auto device =
+            findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_") + letter);
+        QAudioFormat format;
+        format.setSampleFormat(QAudioFormat::Int16);
+        format.setChannelCount(1);
+        format.setSampleRate(kRecordRate);
+        source_ = std::make_unique<QAudioSource>(*device, format);
+        io_ = source_->start();
+    }
+    ~MonitorRecorder() { source_->stop(); }
+
+    bool started() const { return io_ != nullptr; }
+
+    // Takes in what has arrived since the last call.
+    void poll() {
+        if (!io_) return;
+        const QByteArray bytes = io_->readAll();
+        const std::size_t old = samples_.size();
+        samples_.resize(old + static_cast<std::size_t>(bytes.size()) / 2);
+        std::memcpy(samples_.data() + old, bytes.constData(), (samples_.size() - old) * 2);
+    }
+
+    std::size_t size() const { return samples_.size(); }
+    // The largest magnitude among samples [from, to).
+    int peak(std::size_t from, std::size_t to) const {
+        int p = 0;
+        for (std::size_t i = from; i < to && i < samples_.size(); ++i)
+            p = std::max(p, std::abs(int{samples_[i]}));
+        return p;
+    }
+    int peakSince(std::size_t from) const { return peak(from, samples_.size()); }
+    // Peak of the latest 100 ms, or 0 before that much has arrived.
+    int recentPeak() const { return size() < kFramesPer100ms ? 0 : peak(size() - kFramesPer100ms, size()); }
+    // How many whole 10 ms blocks since from hold the tone.
+    std::size_t loudBlocksSince(std::size_t from) const {
+        std::size_t n = 0;
+        for (std::size_t b = from; b + kRecordRate / 100 <= size(); b += kRecordRate / 100)
+            if (peak(b, b + kRecordRate / 100) > kLoud) ++n;
+        return n;
+    }
+
+private:
+    std::unique_ptr<QAudioSource> source_;
+    QIODevice* io_ = nullptr;
+    std::vector<std::int16_t> samples_;
+};
+
+// Three recorders, one per test output, polled together.
+struct Monitors {
+    MonitorRecorder a{"A"}, b{"B"}, c{"C"};
+    void poll() {
+        a.poll();
+        b.poll();
+        c.poll();
+    }
+    bool started() const { return a.started() && b.started() && c.started(); }
+    // Keeps the recorders polled until each has taken in at least this many more samples.
+    bool collect(std::size_t samples) {
+        const std::size_t ta = a.size() + samples, tb = b.size() + samples, tc = c.size() + samples;
+        return waitFor([&] {
+            poll();
+            return a.size() >= ta && b.size() >= tb && c.size() >= tc;
+        });
+    }
+};
+
+// A loud 1000 Hz stereo tone at 32000 Hz, frames long, every sample far from zero on average.
+std::vector<std::uint8_t> toneFile(std::size_t frames) {
+    const auto mono = qt::sineSamples(frames, 1000.0 * static_cast<double>(frames) / 32000.0,
+                                      static_cast<double>(frames), 20000.0);
+    std::vector<std::uint8_t> data;
+    for (const std::int16_t s : mono)
+        for (int channel = 0; channel < 2; ++channel) {
+            data.push_back(static_cast<std::uint8_t>(s & 0xFF));
+            data.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+        }
+    return qt::waveFile(2, 32000, 16, data);
+}
+
+// A WAV file built chunk by chunk, for the format cases.
+struct Chunk {
+    std::string id;
+    std::vector<std::uint8_t> body;
+    std::uint32_t declared = UINT32_MAX; // the size written in the chunk; its body's size when left alone
+};
+
+std::vector<std::uint8_t> riff(const std::vector<Chunk>& chunks, const std::string& form = "WAVE") {
+    std::vector<std::uint8_t> out;
+    const auto text = [&](const std::string& t) {
+        for (const char ch : t) out.push_back(static_cast<std::uint8_t>(ch));
+    };
+    const auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    text("RIFF");
+    le32(0);
+    text(form);
+    for (const auto& c : chunks) {
+        text(c.id);
+        le32(c.declared == UINT32_MAX ? static_cast<std::uint32_t>(c.body.size()) : c.declared);
+        for (const std::uint8_t b : c.body) out.push_back(b);
+        if (c.body.size() % 2 == 1 && c.declared == UINT32_MAX) out.push_back(0);
+    }
+    writeLE32(out.data() + 4, static_cast<std::uint32_t>(out.size() - 8));
+    return out;
+}
+
+Chunk fmt(int tag, int channels, int rate, int bits) {
+    std::vector<std::uint8_t> b(16);
+    const int align = channels * bits / 8;
+    writeLE16(b.data(), static_cast<std::uint16_t>(tag));
+    writeLE16(b.data() + 2, static_cast<std::uint16_t>(channels));
+    writeLE32(b.data() + 4, static_cast<std::uint32_t>(rate));
+    writeLE32(b.data() + 8, static_cast<std::uint32_t>(rate * align));
+    writeLE16(b.data() + 12, static_cast<std::uint16_t>(align));
+    writeLE16(b.data() + 14, static_cast<std::uint16_t>(bits));
+    return {"fmt ", b};
+}
+
+Chunk data(std::size_t bytes) {
+    return {"data", std::vector<std::uint8_t>(bytes, 0x40)};
+}
+
+} // namespace
+
+TEST(SoundPlayerLoad, TakesSixteenBitPcmAndRefusesEverythingElse) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"canonical stereo 32000 Hz", toneFile(1000), true},
+        {"mono at 44100 Hz", riff({fmt(1, 1, 44100, 16), data(400)}), true},
+        {"odd-sized chunk before the data", riff({fmt(1, 2, 32000, 16), {"LIST", {1, 2, 3}}, data(400)}),
+         true},
+        {"extended fmt chunk",
+         riff({{"fmt ",
+                [] {
+                    auto b = fmt(1, 2, 8000, 16).body;
+                    b.resize(18);
+                    return b;
+                }()},
+               data(400)}),
+         true},
+        {"data cut short by the file's end",
+         riff({fmt(1, 2, 32000, 16), {"data", std::vector<std::uint8_t>(400), 4000}}), true},
+        {"8-bit", riff({fmt(1, 1, 6000, 8), data(400)}), false},
+        {"three channels", riff({fmt(1, 3, 32000, 16), data(600)}), false},
+        {"float samples", riff({fmt(3, 2, 32000, 32), data(400)}), false},
+        {"zero sample rate", riff({fmt(1, 2, 0, 16), data(400)}), false},
+        {"data before fmt", riff({data(400), fmt(1, 2, 32000, 16)}), false},
+        {"no data chunk", riff({fmt(1, 2, 32000, 16)}), false},
+        {"empty data chunk", riff({fmt(1, 2, 32000, 16), data(0)}), false},
+        {"less than one frame of data", riff({fmt(1, 2, 32000, 16), data(3)}), false},
+        {"fmt chunk larger than the file", riff({{"fmt ", fmt(1, 2, 32000, 16).body, 1u << 30}}), false},
+        {"chunk size pointing past the end",
+         riff({fmt(1, 2, 32000, 16), {"junk", {1, 2}, 0xFFFFFFF0u}, data(400)}), false},
+        {"not a WAVE form", riff({fmt(1, 2, 32000, 16), data(400)}, "AVI "), false},
+        {"shorter than a RIFF header", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A'}, false},
+        {"empty file", {}, false},
+    };
+    qt::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder.path() / "case.wav";
+        qt::writeFile(path, c.file);
+        SoundPlayer player;
+        EXPECT_EQ(player.DSLoad(path), c.loads);
+    }
+}
+
+TEST(SoundPlayerLoad, MissingFileOrFolderLeavesNothingToPlay) {
+    qt::TempFolder folder;
+    const auto tone = folder.path() / "tone.wav";
+    qt::writeFile(tone, toneFile(3200));
+    SoundPlayer player;
+    ASSERT_TRUE(player.DSLoad(tone));
+
+    // A failed load drops the sound loaded before it.
+    EXPECT_FALSE(player.DSLoad(folder.path() / "missing.wav"));
+    EXPECT_FALSE(player.DSPlay());
+    EXPECT_FALSE(player.DSIsPlaying());
+
+    ASSERT_TRUE(player.DSLoad(tone));
+    EXPECT_FALSE(player.DSLoad(folder.path()));
+    EXPECT_FALSE(player.DSPlay());
+    EXPECT_FALSE(player.DSIsPlaying());
+
+    // Stopping and ejecting are harmless when nothing plays.
+    player.DSStop();
+    player.DSEject();
+    EXPECT_FALSE(player.DSIsPlaying());
+}
+
+TEST(SoundPlayerDevices, ListsTheOutputsWithTheirDescriptions) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    qt::SoundServerLock lock;
+    SoundPlayer player;
+    ASSERT_TRUE(player.DSInit());
+    const int n = player.DSGetNumberOfDevices();
+    ASSERT_GE(n, 3);
+    std::vector<std::string> descriptions;
+    for (int i = 1; i <= n; ++i) descriptions.push_back(player.DSGetDeviceDescription(i));
+    for (const char* expected : {"Quenmoor_Test_A", "Quenmoor_Test_B", "Quenmoor_Test_C"})
+        EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), expected), 1) << expected;
+    // Inputs are not outputs.
+    EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), "Quenmoor_Monitor_A"), 0);
+    // Outputs are listed in the order the server reports them, the same for every player.
+    SoundPlayer other;
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(other.DSGetDeviceDescription(i), descriptions[i - 1]);
+
+    EXPECT_EQ(player.DSGetDeviceDescription(0), "");
+    EXPECT_EQ(player.DSGetDeviceDescription(n + 1), "");
+    EXPECT_TRUE(player.DSSetDevice(0));
+    EXPECT_TRUE(player.DSSetDevice(n));
+    EXPECT_FALSE(player.DSSetDevice(n + 1));
+    EXPECT_FALSE(player.DSSetDevice(-1));
+}
+
+TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    qt::SoundServerLock lock;
+    qt::TempFolder folder;
+    const auto tone = folder.path() / "tone.wav";
+    qt::writeFile(tone, toneFile(32768));
+
+    SoundPlayer player;
+    player.DSInit();
+    const int b = playerIndexOf(player, "Quenmoor_Test_B");
+    const int c = playerIndexOf(player, "Quenmoor_Test_C");
+    ASSERT_TRUE(player.DSSetDevice(b));
+    ASSERT_TRUE(player.DSLoad(tone));
+
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    ASSERT_TRUE(player.DSPlay());
+    EXPECT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.b.recentPeak() > kLoud;
+    })) << "the tone never reached Quenmoor_Test_B";
+    ASSERT_TRUE(monitors.collect(3 * kFramesPer100ms));
+    EXPECT_TRUE(player.DSIsPlaying());
+    EXPECT_LT(monitors.a.peakSince(0), kSilent) << "the tone reached Quenmoor_Test_A";
+    EXPECT_LT(monitors.c.peakSince(0), kSilent) << "the tone reached Quenmoor_Test_C";
+
+    // A new device while playing: the sound moves there and leaves the old one.
+    const std::size_t aBefore = monitors.a.size();
+    ASSERT_TRUE(player.DSSetDevice(c));
+    EXPECT_TRUE(player.DSIsPlaying());
+    EXPECT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.c.recentPeak() > kLoud && monitors.b.recentPeak() < kSilent;
+    })) << "the tone did not move from Quenmoor_Test_B to Quenmoor_Test_C";
+    const std::size_t bSilentFrom = monitors.b.size();
+    ASSERT_TRUE(monitors.collect(3 * kFramesPer100ms));
+    EXPECT_LT(monitors.b.peakSince(bSilentFrom), kSilent);
+    EXPECT_GT(monitors.c.recentPeak(), kLoud);
+    EXPECT_LT(monitors.a.peakSince(aBefore), kSilent);
+
+    player.DSStop();
+    EXPECT_FALSE(player.DSIsPlaying());
+}
+
+TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    qt::SoundServerLock lock;
+    qt::TempFolder folder;
+    const auto tone = folder.path() / "tone.wav";
+    constexpr std::size_t frames = 6400; // 0.2 s
+    qt::writeFile(tone, toneFile(frames));
+
+    SoundPlayer player;
+    player.DSInit();
+    ASSERT_TRUE(player.DSSetDevice(playerIndexOf(player, "Quenmoor_Test_A")));
+    ASSERT_TRUE(player.DSLoad(tone));
+    // The player holds the sound itself: the file may go once it is loaded.
+    deleteFile(tone);
+
+    MonitorRecorder monitor("A");
+    ASSERT_TRUE(monitor.started());
+    ASSERT_TRUE(player.DSPlay());
+    // Four times the sound's length heard in 10 ms blocks, playing all along.
+    const std::size_t fourLengths = 4 * 20;
+    bool playedThroughout = true;
+    EXPECT_TRUE(waitFor([&] {
+        monitor.poll();
+        playedThroughout = playedThroughout && player.DSIsPlaying();
+        return monitor.loudBlocksSince(0) >= fourLengths;
+    })) << "heard "
+        << monitor.loudBlocksSince(0) << " loud blocks of 10 ms";
+    EXPECT_TRUE(playedThroughout);
+    EXPECT_TRUE(player.DSIsPlaying());
+
+    player.DSStop();
+    EXPECT_FALSE(player.DSIsPlaying());
+    EXPECT_TRUE(waitFor([&] {
+        monitor.poll();
+        return monitor.recentPeak() < kSilent;
+    })) << "the tone went on after DSStop";
+    const std::size_t silentFrom = monitor.size();
+    EXPECT_TRUE(waitFor([&] {
+        monitor.poll();
+        return monitor.size() >= silentFrom + 3 * kFramesPer100ms;
+    }));
+    EXPECT_LT(monitor.peakSince(silentFrom), kSilent);
+
+    // Played again, it starts anew; ejected, there is nothing left to play.
+    ASSERT_TRUE(player.DSPlay());
+    EXPECT_TRUE(player.DSIsPlaying());
+    player.DSEject();
+    EXPECT_FALSE(player.DSIsPlaying());
+    EXPECT_FALSE(player.DSPlay());
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "quenmoor/analysis/messages.h"
+#include "quenmoor/analysis/program_state.h"
+#include "quenmoor/viewer/device_choice.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+inline constexpr const char* kVersionText = "r20040222";
+inline constexpr int kMaxVisualKeys = 100;
+
+// The curtain heights of the main window: over everything above the bottom bar, over the whole
+// window, and out of the way.
+inline constexpr int kBlankerEmpty = 557;
+inline constexpr int kBlankerFull = 600;
+inline constexpr int kBlankerAway = 5;
+
+// What the main window shows and keeps, as plain data; the window copies it onto its widgets.
+struct ViewerState {
+    explicit ViewerState(ProgramState& program) : program(program) {}
+
+    ProgramState& program;
+
+    double binWidth = 0; // Hz between consecutive bins of a stored spectrum
+    std::array<std::string, 3> channelFile;
+    std::array<std::string, 12> matrixTitles;
+    std::vector<std::string> visualKeys; // VisualKeys(1..VisualKeyCount) at 0..count-1
+    int visualKeyCount = 0;
+    bool resizeOn = false;
+    bool dynamicPhaseOn = false;
+    bool showFlats = false;
+
+    DeviceLists devices;
+
+    std::vector<std::string> listings; // the catalogue, sorted without regard to case
+    int listingsChosen = -1;
+    std::string voicingName; // the voicing chosen last
+
+    int blankerHeight = kBlankerEmpty;
+    bool blankerVisible = true;
+    bool processingEnabled = true;
+    bool matrixEnabled = true;     // the large matrix view
+    bool dataPageEnabled = true;   // the summary chart view
+    bool dataPageVisible = true;
+    int dataMapsWidth = 800;
+    bool resizeBoxEnabled = true;   // the "Resize" check box
+    bool dynamicsBoxEnabled = true; // the "Dynamics" check box
+    bool jumpButtonsEnabled = false;
+    bool chromaRunning = false;
+
+    std::filesystem::path deviceConfig() const { return program.root.source() / "device.cfg"; }
+    std::filesystem::path visualsFile() const { return program.root.source() / "visuals.txt"; }
+};
+
+// What start-up and the bottom bar need from the window and its sound players.
+struct ViewerHooks {
+    YieldFn yield;                      // repaint and let pending window events run
+    std::function<void()> showSplash;   // modal until clicked
+    std::function<void()> initPlayers;  // DSInit on the three players, in order
+    // DSGetDeviceDescription(1..n) of the player of channel 2 or 3.
+    std::function<std::vector<std::string>(int channel)> deviceDescriptions;
+    SetDeviceFn setDevice;
+    std::function<void()> openProcessingWindow; // modal until closed
+    std::function<void()> ejectPlayers;         // DSEject on the three players
+    std::function<void()> endProgram;           // ends the program at once
+    MessageFn message;
+};
+
+// Up to 100 entries of visuals.txt, its non-empty lines in order; a missing file gives none.
+std::vector<std::string> readVisualKeys(const std::filesystem::path& file);
+
+// The sub-folders of the Matrices folder except "!source" (exact case), sorted without regard to
+// case; a missing folder gives an empty catalogue.
+std::vector<std::string> listCatalogue(const std::filesystem::path& matrices);
+
+// Start-up of the main window, steps in order: curtain, splash, device restore, tables, catalogue,
+// shortcuts, flags and the Chroma timer.
+void StartUp(ViewerState& state, const ViewerHooks& hooks);
+
+// Clears the catalogue and lists the Matrices folder again; nothing is chosen afterwards.
+void RefreshCatalogue(ViewerState& state);
+
+// Sets the catalogue choice as the user would; the choice handler runs only when the choice changes.
+void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks);
+
+// The catalogue's choice handler: records the chosen voicing and takes the curtain away.
+void ListingsChosen(ViewerState& state, const ViewerHooks& hooks);
+
+// "Process New Voicing": the processing window modally, then the catalogue again and the new
+// voicing chosen.
+void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks);
+
+// "Exit": releases the three players and ends the program at once.
+void ExitProgram(const ViewerHooks& hooks);
+
+} // namespace quenmoor
