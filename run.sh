@@ -11,5 +11,12 @@ echo "== run.sh: building $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUENMOOR_BUILD_TESTS=OFF -DQUENMOOR_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)"
 
-echo "== run.sh: processing the recordings waiting in the Waves folder"
-exec "$build/app/quenmoor-batch" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: no desktop to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    echo "run.sh: start it from a desktop session, or process the waiting recordings headless with" >&2
+    echo "run.sh:   $build/app/quenmoor-batch" >&2
+    exit 1
+fi
+
+echo "== run.sh: starting Quenmoor"
+exec "$build/app/quenmoor" "$@"

@@ -137,6 +137,9 @@ int log2Of(int n) {
 }
 
 #define QM_INLINE static inline __attribute__((always_inline))
+// Members that pass vectors must be inlined too: an out-of-line call between the avx2 clone and
+// code built for the baseline would pass 32-byte vectors under two different conventions.
+#define QM_MEMBER inline __attribute__((always_inline))
 
 QM_INLINE v4d load(const double* p) {
     v4d v;
@@ -189,11 +192,11 @@ QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
 struct SplitCursor {
     double* re;
     double* im;
-    void get(std::size_t c, v4d& r, v4d& m) const {
+    QM_MEMBER void get(std::size_t c, v4d& r, v4d& m) const {
         r = load(re + c);
         m = load(im + c);
     }
-    void put(std::size_t c, v4d r, v4d m) const {
+    QM_MEMBER void put(std::size_t c, v4d r, v4d m) const {
         store(re + c, r);
         store(im + c, m);
     }
@@ -201,7 +204,7 @@ struct SplitCursor {
 
 struct SplitArrays {
     Split s;
-    SplitCursor cursor(std::size_t i) const { return {s.re + padded(i), s.im + padded(i)}; }
+    QM_MEMBER SplitCursor cursor(std::size_t i) const { return {s.re + padded(i), s.im + padded(i)}; }
 };
 
 // The caller's points in their natural order; results are multiplied by scale (1, or the exact 1/n
@@ -209,21 +212,21 @@ struct SplitArrays {
 struct PointCursor {
     Complex* p;
     v4d scale;
-    void get(std::size_t c, v4d& r, v4d& m) const { loadPoints(p + c, r, m); }
-    void put(std::size_t c, v4d r, v4d m) const { storePoints(p + c, r * scale, m * scale); }
+    QM_MEMBER void get(std::size_t c, v4d& r, v4d& m) const { loadPoints(p + c, r, m); }
+    QM_MEMBER void put(std::size_t c, v4d r, v4d m) const { storePoints(p + c, r * scale, m * scale); }
 };
 
 struct PointArray {
     Complex* a;
     v4d scale;
-    PointCursor cursor(std::size_t i) const { return {a + i, scale}; }
+    QM_MEMBER PointCursor cursor(std::size_t i) const { return {a + i, scale}; }
 };
 
 // The caller's grid, position k2·n1 + k1 at point (k1, k2); runs never leave a line.
 struct GridArray {
     Complex* g;
     std::size_t stride, n1;
-    PointCursor cursor(std::size_t i) const { return {g + i / n1 * stride + i % n1, splat(1.0)}; }
+    QM_MEMBER PointCursor cursor(std::size_t i) const { return {g + i / n1 * stride + i % n1, splat(1.0)}; }
 };
 
 // Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)

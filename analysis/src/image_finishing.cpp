@@ -25,8 +25,8 @@ void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
         conversions.push_back({state.voicingFile(tail + ".bmp"), state.voicingFile(tail + ".png")});
     }
 
-    // A picture that cannot be converted ends the run before anything is deleted or moved: the
-    // bitmaps stay for inspection and the recording stays in Waves, listed for another run.
+    // A missing bitmap or converter ends the run before anything is converted, deleted or moved;
+    // the recording stays in Waves, listed for another run.
     for (const auto& c : conversions)
         if (!std::filesystem::is_regular_file(c.bitmap))
             throw ProcessingError("The picture " + quoted(c.bitmap) +
@@ -40,6 +40,8 @@ void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
     hooks.letEventsRun();
 
     try {
+        // In order, each bitmap deleted once its PNG is complete. A failed conversion ends the run
+        // there: its bitmap and those after it stay for inspection, the recording stays in Waves.
         for (std::size_t i = 0; i < conversions.size(); ++i) {
             const auto& c = conversions[i];
             const std::string why = i < failures.size() ? failures[i] : "the converter gave no result";

@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--root" && i + 1 < argc) {
+        if (arg == "--root") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "quenmoor-batch: --root needs a folder\n\n%s", kUsage);
+                return 2;
+            }
             root = {std::filesystem::path(argv[++i])};
         } else {
             std::fprintf(stderr, "quenmoor-batch: unexpected argument \"%s\"\n\n%s", arg.c_str(), kUsage);

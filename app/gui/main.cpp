@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     try {
         quenmoor::ensureInstalledLayout(program.root);
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Harmonic Experience"),
-                              QStringLiteral("The program's folders could not be set up under %1:\n\n%2")
-                                  .arg(QString::fromStdString(program.root.root.string()),
-                                       QString::fromLocal8Bit(e.what())));
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Harmonic Experience"),
+            QStringLiteral("The program's folders could not be set up under %1:\n\n%2")
+                .arg(QString::fromStdString(program.root.root.string()), QString::fromLocal8Bit(e.what())));
         return 1;
     }
 

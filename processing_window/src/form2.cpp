@@ -63,8 +63,8 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
     bar_->setAutoFillBackground(true);
 
     auto& processing = state_.processing;
-    const std::array<QPoint, 8> places{QPoint(), {10, 32}, {271, 32}, {532, 32}, {10, 293},
-                                       {271, 293}, {532, 293}, {6, 28}};
+    const std::array<QPoint, 8> places{QPoint(),  {10, 32},   {271, 32},  {532, 32},
+                                       {10, 293}, {271, 293}, {532, 293}, {6, 28}};
     for (int k = 1; k <= 6; ++k) {
         pictures_[k] = new SurfaceView(&processing.picture[k], 0, this);
         pictures_[k]->setGeometry(places[k].x(), places[k].y(), 256, 256);
@@ -115,7 +115,8 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
     };
     hooks_.convertToPng = convertWithImageView;
-    hooks_.startProgram = [](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    hooks_.startProgram = [](const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments) {
         return startProgram(program, arguments);
     };
 

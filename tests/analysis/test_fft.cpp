@@ -155,6 +155,9 @@ TEST(SwapQuadrants, MovesZeroFrequencyToTheCentre) {
     SwapQuadrants(grid, 256, 256); // its own inverse for even sizes
     EXPECT_EQ(grid(1, 1), (Complex{1, 1}));
     EXPECT_EQ(grid(200, 17), (Complex{200, 17}));
+    const ComplexGrid before = grid;
+    SwapQuadrants(grid, 512, 256); // beyond the grid: left alone rather than written past its end
+    EXPECT_EQ(grid, before);
 }
 
 // The fast transforms must reproduce the original loops bit for bit, on every size and layout path.

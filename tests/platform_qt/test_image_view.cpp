@@ -233,6 +233,8 @@ TEST_F(ImageViewTest, ThumbnailFinishingFramesOnlyThePaintedPicture) {
     EXPECT_EQ(shown.pixel(10, 63), qRgb(84, 84, 84));           // bottom edge
     EXPECT_EQ(shown.pixel(1, 1), qRgb(100, 100, 100));          // inside untouched
     EXPECT_EQ(view.picture().pixel(0, 0), qRgb(100, 100, 100)); // the picture itself unchanged
+    // What is painted is that image.
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
 TEST_F(ImageViewTest, ScalesIntoTheViewKeepingProportions) {

@@ -26,11 +26,15 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::uint8_t> goodRecording() { return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000)); }
-std::vector<std::uint8_t> stereoRecording() { return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0)); }
+std::vector<std::uint8_t> goodRecording() {
+    return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
+}
+std::vector<std::uint8_t> stereoRecording() {
+    return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0));
+}
 
 class ProcessingWindowTest : public ::testing::Test {
-protected:
+  protected:
     void addRecording(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         test::writeFile(temp.root().waves() / name, bytes);
     }
@@ -56,7 +60,8 @@ protected:
         const auto items = file1()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         file1()->scrollToItem(items.first());
-        QTest::mouseClick(file1()->viewport(), Qt::LeftButton, {}, file1()->visualItemRect(items.first()).center());
+        QTest::mouseClick(file1()->viewport(), Qt::LeftButton, {},
+                          file1()->visualItemRect(items.first()).center());
     }
 
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
@@ -134,8 +139,8 @@ TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) 
     // A stand-in recorder that writes down the one argument it was given.
     const fs::path recorder = recorderProgram(temp.root());
     const fs::path seen = temp.root().source() / "argument.txt";
-    const std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + seen.string() + ".part\"\nmv \"" +
-                               seen.string() + ".part\" \"" + seen.string() + "\"\n";
+    const std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + seen.string() +
+                               ".part\"\nmv \"" + seen.string() + ".part\" \"" + seen.string() + "\"\n";
     test::writeFile(recorder, std::vector<std::uint8_t>(script.begin(), script.end()));
     fs::permissions(recorder, fs::perms::owner_exec, fs::perm_options::add);
     open();
@@ -166,7 +171,9 @@ TEST_F(ProcessingWindowTest, RecordWithoutTemplateSaysSoAndStartsNothing) {
     fs::remove(temp.root().source() / "(voice32k).wav");
     open();
     bool started = false;
-    form->hooks().startProgram = [&](const fs::path&, const std::vector<std::string>&) { return started = true; };
+    form->hooks().startProgram = [&](const fs::path&, const std::vector<std::string>&) {
+        return started = true;
+    };
     click("Recorder");
     ASSERT_THAT(messages, ElementsAre(HasSubstr((temp.root().source() / "(voice32k).wav").string())));
     EXPECT_FALSE(started);
@@ -219,7 +226,7 @@ TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     EXPECT_TRUE(button("Done")->isEnabled());
     EXPECT_TRUE(button("Recorder")->isEnabled());
     EXPECT_FALSE(button("Sequence")->isEnabled());
-    EXPECT_TRUE(form->state().refresherRunning);
+    EXPECT_TRUE(form->findChild<QTimer*>("Refresher")->isActive());
     EXPECT_TRUE(form->state().processing.listRefreshOn);
 }
 

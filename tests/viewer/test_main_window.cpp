@@ -45,7 +45,7 @@ void clickSplashWhenShown(int& clicks) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void startUp() {
         form = std::make_unique<Form1>(program);
         form->show();
@@ -71,7 +71,8 @@ protected:
 
 TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {
     fs::remove(temp.root().source() / "device.cfg");
-    for (const char* name : {"b voicing", "A voicing", "!source"}) fs::create_directories(temp.root().matrices() / name);
+    for (const char* name : {"b voicing", "A voicing", "!source"})
+        fs::create_directories(temp.root().matrices() / name);
     const std::string visuals = "1a\r\n\r\n2b\r\n";
     test::writeFile(temp.root().source() / "visuals.txt", {visuals.begin(), visuals.end()});
     startUp();
@@ -130,17 +131,19 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
             auto* file1 = window.findChild<QListWidget*>("File1");
             auto button = [&](const char* name) { return window.findChild<QPushButton*>(name); };
             ASSERT_EQ(file1->count(), 1);
-            QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(file1->item(0)).center());
+            QTest::mouseClick(file1->viewport(), Qt::LeftButton, {},
+                              file1->visualItemRect(file1->item(0)).center());
             ASSERT_TRUE(button("Sequence")->isEnabled());
 
             const YieldFn windowYield = window.hooks().yield;
             window.hooks().yield = [&, windowYield] {
                 windowYield();
                 ++yields;
-                for (QWidget* control : {static_cast<QWidget*>(file1), static_cast<QWidget*>(button("Done")),
-                                         static_cast<QWidget*>(button("Recorder")),
-                                         static_cast<QWidget*>(button("Sequence"))})
+                for (QWidget* control :
+                     {static_cast<QWidget*>(file1), static_cast<QWidget*>(button("Done")),
+                      static_cast<QWidget*>(button("Recorder")), static_cast<QWidget*>(button("Sequence"))})
                     if (control->isEnabled()) ++yieldsWithControlsUsable;
+                if (window.findChild<QTimer*>("Refresher")->isActive()) ++yieldsWithControlsUsable;
                 if (window.findChild<QWidget*>("Picture7")->isVisible()) ++yieldsWithChartShown;
                 bool shown = true;
                 for (int k = 1; k <= 6; ++k)
@@ -152,6 +155,7 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
             chartHiddenAfterRun = !window.findChild<QWidget*>("Picture7")->isVisible();
             surfacesDrawn = window.state().processing.picture[3] != Bitmap(256, 256);
             EXPECT_TRUE(button("Done")->isEnabled());
+            EXPECT_TRUE(window.findChild<QTimer*>("Refresher")->isActive());
             EXPECT_EQ(file1->count(), 0);
             QTest::mouseClick(button("Done"), Qt::LeftButton);
         });

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,9 @@ using ::testing::IsEmpty;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 std::string textOf(const fs::path& file) {
     const auto bytes = test::readFile(file);
     return {bytes.begin(), bytes.end()};
@@ -36,6 +39,8 @@ struct RestoreCase {
     std::vector<std::pair<int, int>> setDeviceCalls; // (channel, device) in order
     std::string deviceCfgAfter;
 };
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceRestore : public ::testing::TestWithParam<RestoreCase> {};
 
@@ -70,24 +75,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One line: the secondary channel is restored (its handler rewrites the file whole), the
         // tertiary list stays without a choice.
-        RestoreCase{"OneLine", "Headphones\r\n", kDevices, kDevices, 1, -1, {{2, 2}, {2, 2}, {3, 0}},
+        RestoreCase{"OneLine",
+                    "Headphones\r\n",
+                    kDevices,
+                    kDevices,
+                    1,
+                    -1,
+                    {{2, 2}, {2, 2}, {3, 0}},
                     "Headphones\r\n\r\n"},
         // The tertiary line comes from the copy read before the secondary handler rewrote the file.
-        RestoreCase{"BothLines", "Speakers\r\nHDMI\r\n", kDevices, kDevices, 0, 2,
-                    {{2, 1}, {2, 1}, {3, 3}, {3, 3}}, "Speakers\r\nHDMI\r\n"},
+        RestoreCase{"BothLines",
+                    "Speakers\r\nHDMI\r\n",
+                    kDevices,
+                    kDevices,
+                    0,
+                    2,
+                    {{2, 1}, {2, 1}, {3, 3}, {3, 3}},
+                    "Speakers\r\nHDMI\r\n"},
         // Two equal descriptions: the later one wins, each choice running the handler.
-        RestoreCase{"EqualDescriptions", "Out\r\n\r\n", {"Out", "In", "Out"}, kDevices, 2, -1,
-                    {{2, 1}, {2, 3}, {2, 3}, {3, 0}}, "Out\r\n\r\n"},
+        RestoreCase{"EqualDescriptions",
+                    "Out\r\n\r\n",
+                    {"Out", "In", "Out"},
+                    kDevices,
+                    2,
+                    -1,
+                    {{2, 1}, {2, 3}, {2, 3}, {3, 0}},
+                    "Out\r\n\r\n"},
         // A device that is gone: no choice, device 0, no handler, the file untouched.
-        RestoreCase{"MissingDevice", "USB Headset\r\nHDMI\r\n", kDevices, {"Speakers"}, -1, -1,
-                    {{2, 0}, {3, 0}}, "USB Headset\r\nHDMI\r\n"},
+        RestoreCase{"MissingDevice",
+                    "USB Headset\r\nHDMI\r\n",
+                    kDevices,
+                    {"Speakers"},
+                    -1,
+                    -1,
+                    {{2, 0}, {3, 0}},
+                    "USB Headset\r\nHDMI\r\n"},
         RestoreCase{"EmptyFile", "", kDevices, kDevices, -1, -1, {{2, 0}, {3, 0}}, ""},
-        RestoreCase{"LineFeedsOnly", "HDMI\nSpeakers", kDevices, kDevices, 2, 0,
-                    {{2, 3}, {2, 3}, {3, 1}, {3, 1}}, "HDMI\r\nSpeakers\r\n"},
+        RestoreCase{"LineFeedsOnly",
+                    "HDMI\nSpeakers",
+                    kDevices,
+                    kDevices,
+                    2,
+                    0,
+                    {{2, 3}, {2, 3}, {3, 1}, {3, 1}},
+                    "HDMI\r\nSpeakers\r\n"},
         RestoreCase{"Junk", junk(), kDevices, kDevices, -1, -1, {{2, 0}, {3, 0}}, junk()},
         // An empty line means no choice, even for a device without a description.
-        RestoreCase{"EmptyLineNoChoice", "\r\n\r\n", {"", "Speakers"}, {""}, -1, -1, {{2, 0}, {3, 0}},
-                    "\r\n\r\n"}),
+        RestoreCase{
+            "EmptyLineNoChoice", "\r\n\r\n", {"", "Speakers"}, {""}, -1, -1, {{2, 0}, {3, 0}}, "\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceChoice, HandlerRewritesTheFileFromBothLists) {
@@ -115,7 +150,8 @@ TEST(Catalogue, SortedWithoutRegardToCaseAndWithoutSourceFolder) {
     for (const char* name : {"beta", "Alpha", "!source", "!Source", "gamma", "alpha two", "Zeta"})
         fs::create_directories(folder.path() / name);
     test::writeFile(folder.path() / "a file.vec", {1});
-    EXPECT_THAT(listCatalogue(folder.path()), ElementsAre("!Source", "Alpha", "alpha two", "beta", "gamma", "Zeta"));
+    EXPECT_THAT(listCatalogue(folder.path()),
+                ElementsAre("!Source", "Alpha", "alpha two", "beta", "gamma", "Zeta"));
     EXPECT_THAT(listCatalogue(folder.path() / "missing"), IsEmpty());
 }
 
@@ -126,7 +162,7 @@ TEST(VisualKeys, EmptyLinesAreSkippedAndAtMostAHundredKept) {
     EXPECT_THAT(readVisualKeys(file), ElementsAre("1a", "2b", "!A", "x/home/me/picture.png"));
 
     std::string many;
-    for (int i = 0; i < 150; ++i) many += "k" + std::to_string(i) + "\r\n\r\n";
+    for (int i = 0; i < 150; ++i) many.append("k").append(std::to_string(i)).append("\r\n\r\n");
     test::writeFile(file, bytesOf(many));
     const auto keys = readVisualKeys(file);
     ASSERT_EQ(keys.size(), 100u);

@@ -61,8 +61,8 @@ void createDeviceConfigIfMissing(const fs::path& file) {
     writeWholeFile(file, bytes);
 }
 
-void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& file, const SetDeviceFn& setDevice,
-                  const MessageFn& message) {
+void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& file,
+                  const SetDeviceFn& setDevice, const MessageFn& message) {
     DeviceList& list = lists.of(channel);
     if (index < -1 || index >= static_cast<int>(list.entries.size())) index = -1;
     list.chosen = index;
@@ -74,7 +74,8 @@ void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& fi
     if (setDevice) setDevice(channel, index + 1);
 }
 
-void RestoreDevices(DeviceLists& lists, const fs::path& file, const SetDeviceFn& setDevice, const MessageFn& message) {
+void RestoreDevices(DeviceLists& lists, const fs::path& file, const SetDeviceFn& setDevice,
+                    const MessageFn& message) {
     const DeviceConfig stored = readDeviceConfig(file);
     restoreOne(lists, 2, stored.secondary, file, setDevice, message);
     restoreOne(lists, 3, stored.tertiary, file, setDevice, message);

@@ -187,7 +187,9 @@ void Form1::processingClicked() {
     syncFromState();
 }
 
-void Form1::doneClicked() { ExitProgram(hooks_); }
+void Form1::doneClicked() {
+    ExitProgram(hooks_);
+}
 
 void Form1::listingsChosen(int index) {
     ChooseListing(state_, index, hooks_);

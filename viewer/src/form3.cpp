@@ -36,7 +36,10 @@ QImage makeSplashPicture() {
         double y = 0;
         for (int h = 1; h <= 6; ++h) y += std::sin(h * t) / h;
         const QPointF point(x, 40 - 18 * y);
-        if (x == 0) wave.moveTo(point); else wave.lineTo(point);
+        if (x == 0)
+            wave.moveTo(point);
+        else
+            wave.lineTo(point);
     }
     painter.setPen(QPen(QColor(255, 255, 160), 1.5));
     painter.drawPath(wave);
@@ -53,14 +56,16 @@ QImage makeSplashPicture() {
     small.setBold(false);
     painter.setFont(small);
     painter.setPen(QColor(160, 160, 160));
-    painter.drawText(QRect(0, 222, 316, 16), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(kVersionText));
+    painter.drawText(QRect(0, 222, 316, 16), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::fromUtf8(kVersionText));
     return image;
 }
 
 Form3::Form3(QWidget* parent) : QDialog(parent), picture_(makeSplashPicture()) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QString::fromUtf8(kVersionText));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(picture_.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

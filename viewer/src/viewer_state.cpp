@@ -82,9 +82,9 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     RestoreDevices(state.devices, state.deviceConfig(), hooks.setDevice, hooks.message);
 
     state.channelFile = {"device_a32k.dv1", "device_b32k.dv1", "device_c32k.dv1"};
-    const std::array<std::string, 6> titles{"Imaginary Magnitude Matrix",   "Real Magnitude Matrix",
-                                            "Complex Magnitude Matrix",     "Imaginary Chromaphase Matrix",
-                                            "Real Chromaphase Matrix",      "Complex Chromaphase Matrix"};
+    const std::array<std::string, 6> titles{"Imaginary Magnitude Matrix", "Real Magnitude Matrix",
+                                            "Complex Magnitude Matrix",   "Imaginary Chromaphase Matrix",
+                                            "Real Chromaphase Matrix",    "Complex Chromaphase Matrix"};
     for (std::size_t i = 0; i < state.matrixTitles.size(); ++i) state.matrixTitles[i] = titles[i % 6];
 
     RefreshCatalogue(state);

@@ -1,16 +1,16 @@
 #include "quenmoor/platform/image_view.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,11 +19,66 @@ namespace quenmoor {
 
 namespace {
 
-// Qt's PNG writer takes the zlib level from the quality q as (100 - q) · 9 / 91.
-constexpr int pngQualityForLevel(int level) {
-    return 100 - (level * 91 + 8) / 9;
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
 }
-static_assert((100 - pngQualityForLevel(kPngCompressionLevel)) * 9 / 91 == kPngCompressionLevel);
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+
+void appendBigEndian32(QByteArray& out, std::uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    out.append(bytes, 4);
+}
+
+// One PNG chunk: length, type, data and the CRC-32 of type and data.
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
+    appendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (qsizetype i = start; i < out.size(); ++i)
+        crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(out[i])) & 255] ^ (crc >> 8);
+    appendBigEndian32(out, crc ^ 0xFFFFFFFFu);
+}
+
+// An 8-bit RGB PNG of the picture. Rows are stored unfiltered: on our matrix pictures that both
+// compresses better and costs less than choosing a filter per row, as general writers do.
+QByteArray encodePng(const QImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    const qsizetype rowBytes = 1 + 3 * static_cast<qsizetype>(width);
+    QByteArray rows(rowBytes * height, Qt::Uninitialized);
+    char* out = rows.data();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        *out++ = 0; // filter type None
+        for (int x = 0; x < width; ++x) {
+            *out++ = static_cast<char>(qRed(line[x]));
+            *out++ = static_cast<char>(qGreen(line[x]));
+            *out++ = static_cast<char>(qBlue(line[x]));
+        }
+    }
+    // qCompress gives a zlib stream behind a 4-byte length of its own.
+    QByteArray deflated = qCompress(rows, kPngCompressionLevel);
+    deflated.remove(0, 4);
+
+    QByteArray header;
+    appendBigEndian32(header, static_cast<std::uint32_t>(width));
+    appendBigEndian32(header, static_cast<std::uint32_t>(height));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, standard filters, no interlace
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", deflated);
+    appendChunk(png, "IEND", {});
+    return png;
+}
 
 struct Hsl {
     double h, s, l; // hue in degrees 0..360, saturation and lightness 0..1
@@ -133,24 +188,15 @@ bool savePng(const QImage& picture, const QString& path, QString* error) {
         return false;
     };
     if (picture.isNull()) return fail("there is no picture");
-    // Encoded in memory first, so that the file gets one write instead of many small ones.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        writer.setQuality(pngQualityForLevel(kPngCompressionLevel));
-        if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return fail(writer.errorString());
-    }
+    const QByteArray bytes = encodePng(picture.convertToFormat(QImage::Format_RGB32));
     // A hidden temporary file beside the target, renamed over it once complete. No flush to disk:
     // the rename is what readers of the folder rely on, and a flush per picture costs more than
     // the encoding when the disk is busy.
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(path.toStdU16String());
-    const QString temporaryName = QString(".%1.%2-%3.part")
-                                      .arg(QString::fromStdU16String(target.filename().u16string()))
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(counter.fetch_add(1));
+    const QString temporaryName = "." + QString::fromStdU16String(target.filename().u16string()) + "." +
+                                  QString::number(QCoreApplication::applicationPid()) + "-" +
+                                  QString::number(counter.fetch_add(1)) + ".part";
     const std::filesystem::path temporary = target.parent_path() / temporaryName.toStdU16String();
     std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
     if (!out) return fail(QString::fromLocal8Bit(std::strerror(errno)));

@@ -20,7 +20,7 @@ class SurfaceView;
 // modally by the main window; "Close" ends the modal display.
 class Form2 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form2(ProgramState& program, QWidget* parent = nullptr);
     ~Form2() override;
 
@@ -32,7 +32,7 @@ public:
     // Copies the state onto the widgets and repaints the surfaces.
     void syncFromState();
 
-public slots:
+  public slots:
     void fileChosen(int row);
     void badFileClicked();
     void processClicked();
@@ -41,11 +41,11 @@ public slots:
     void closeClicked();
     void refresherTick();
 
-protected:
+  protected:
     // Escape (or the window manager) may close the window only when "Close" could.
     void reject() override;
 
-private:
+  private:
     void applyListing();
 
     ProcessingWindowState state_;

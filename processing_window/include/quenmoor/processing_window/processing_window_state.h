@@ -23,14 +23,14 @@ struct ProcessingWindowState {
 
     ProcessingState processing;
 
-    ControlState file1;                             // the list of recordings waiting in Waves
-    ControlState recorder;                          // "Record"
-    ControlState badFile{true, false};              // "Incompatible .wav file - click to delete."
-    ControlState batch{false, false};               // "Batch Process", never shown
-    ControlState sequence{false, true};             // "Process"
-    ControlState done;                              // "Close"
+    ControlState file1;                 // the list of recordings waiting in Waves
+    ControlState recorder;              // "Record"
+    ControlState badFile{true, false};  // "Incompatible .wav file - click to delete."
+    ControlState batch{false, false};   // "Batch Process", never shown
+    ControlState sequence{false, true}; // "Process"
+    ControlState done;                  // "Close"
     ControlState waveMap{false, false}, logFft{false, false}, saveMaps{false, false};
-    bool refresherRunning = true;                   // the 4096 ms listing timer
+    bool refresherRunning = true; // the 4096 ms listing timer
 
     std::vector<std::string> fileEntries; // File1's listing
     int selectedIndex = -1;               // File1's selection, -1 for none
@@ -44,8 +44,8 @@ using ProgramStarter =
 
 // What the procedures need from the window around them.
 struct ProcessingWindowHooks {
-    YieldFn yield;          // copy the state onto the widgets and let pending window events run
-    MessageFn message;      // message box
+    YieldFn yield;     // copy the state onto the widgets and let pending window events run
+    MessageFn message; // message box
     PngConverter convertToPng;
     ProgramStarter startProgram;
 };

@@ -15,18 +15,18 @@ QImage toImage(const Bitmap& bitmap);
 // a thin frame around the picture.
 class SurfaceView : public QWidget {
     Q_OBJECT
-public:
+  public:
     SurfaceView(const Bitmap* bitmap, int inset, QWidget* parent = nullptr);
     void setBitmap(const Bitmap* bitmap) { bitmap_ = bitmap; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     const Bitmap* bitmap_;
     int inset_;
 };

@@ -22,7 +22,7 @@ class SoundPlayer;
 // curtain that covers the window until a voicing is shown. Laid out for 800 × 600.
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form1(ProgramState& program, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -36,14 +36,14 @@ public:
     void startUp();
     void syncFromState();
 
-public slots:
+  public slots:
     void processingClicked();
     void doneClicked();
     void listingsChosen(int index);
     void devicesChosen(int channel, int index);
     void chromaTick();
 
-private:
+  private:
     ViewerState state_;
     ViewerHooks hooks_;
     std::array<std::unique_ptr<SoundPlayer>, 3> players_; // DSSound1..DSSound3

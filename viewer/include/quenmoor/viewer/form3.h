@@ -12,14 +12,14 @@ QImage makeSplashPicture();
 // centred on the screen; a click anywhere on it closes it.
 class Form3 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form3(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage picture_;
 };
 

@@ -45,8 +45,8 @@ struct ViewerState {
     int blankerHeight = kBlankerEmpty;
     bool blankerVisible = true;
     bool processingEnabled = true;
-    bool matrixEnabled = true;     // the large matrix view
-    bool dataPageEnabled = true;   // the summary chart view
+    bool matrixEnabled = true;   // the large matrix view
+    bool dataPageEnabled = true; // the summary chart view
     bool dataPageVisible = true;
     int dataMapsWidth = 800;
     bool resizeBoxEnabled = true;   // the "Resize" check box
@@ -60,9 +60,9 @@ struct ViewerState {
 
 // What start-up and the bottom bar need from the window and its sound players.
 struct ViewerHooks {
-    YieldFn yield;                      // repaint and let pending window events run
-    std::function<void()> showSplash;   // modal until clicked
-    std::function<void()> initPlayers;  // DSInit on the three players, in order
+    YieldFn yield;                     // repaint and let pending window events run
+    std::function<void()> showSplash;  // modal until clicked
+    std::function<void()> initPlayers; // DSInit on the three players, in order
     // DSGetDeviceDescription(1..n) of the player of channel 2 or 3.
     std::function<std::vector<std::string>(int channel)> deviceDescriptions;
     SetDeviceFn setDevice;
