@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         QMessageBox::critical(
             nullptr, QStringLiteral("Harmonic Experience"),
-            QStringLiteral("The program's folders could not be set up under %1:\n\n%2")
+            QStringLiteral("The program's folders could not be set up under\n%1\n\n%2")
                 .arg(QString::fromStdString(program.root.root.string()), QString::fromLocal8Bit(e.what())));
         return 1;
     }

@@ -29,13 +29,15 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Clicks the splash as soon as it is shown modally; counts the clicks.
-void clickSplashWhenShown(int& clicks) {
+// Clicks the splash as soon as it is shown modally; counts the clicks and keeps its caption.
+void clickSplashWhenShown(int& clicks, QString& caption) {
     auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [attempt, &clicks] {
+    *attempt = [attempt, &clicks, &caption] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->objectName() == "Form3" && modal->isVisible()) {
             ++clicks;
+            caption = modal->windowTitle();
+            EXPECT_EQ(modal->size(), QSize(320, 240));
             QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(160, 120));
             return;
         }
@@ -50,9 +52,10 @@ class MainWindowTest : public ::testing::Test {
         form = std::make_unique<Form1>(program);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        clickSplashWhenShown(splashClicks);
+        clickSplashWhenShown(splashClicks, splashCaption);
         form->startUp();
         ASSERT_EQ(splashClicks, 1);
+        EXPECT_EQ(splashCaption, "r20040222");
     }
 
     QComboBox* combo(const char* name) const { return form->findChild<QComboBox*>(name); }
@@ -67,6 +70,7 @@ class MainWindowTest : public ::testing::Test {
     ProgramState program{temp.root(), {}, {}};
     std::unique_ptr<Form1> form;
     int splashClicks = 0;
+    QString splashCaption;
 };
 
 TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {

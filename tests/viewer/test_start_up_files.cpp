@@ -40,7 +40,9 @@ struct RestoreCase {
     std::string deviceCfgAfter;
 };
 
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeviceRestore : public ::testing::TestWithParam<RestoreCase> {};
 
