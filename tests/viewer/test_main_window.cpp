@@ -116,6 +116,20 @@ TEST_F(MainWindowTest, StartUpCopesWithMissingFiles) {
     EXPECT_TRUE(blanker()->isVisible());
 }
 
+TEST_F(MainWindowTest, StartUpRestoresTheStoredDevicesOfThePlayers) {
+    // Needs the test sound server's null outputs (test.sh starts it).
+    const std::string cfg = "Quenmoor_Test_B\r\nQuenmoor_Test_C\r\n";
+    test::writeFile(temp.root().source() / "device.cfg", {cfg.begin(), cfg.end()});
+    startUp();
+    const QStringList outputs = entries("Devices2");
+    if (!outputs.contains("Quenmoor_Test_B") || !outputs.contains("Quenmoor_Test_C"))
+        GTEST_SKIP() << "the test sound server is not running";
+    EXPECT_EQ(combo("Devices2")->currentText(), "Quenmoor_Test_B");
+    EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
+    const auto after = test::readFile(temp.root().source() / "device.cfg");
+    EXPECT_EQ(std::string(after.begin(), after.end()), cfg);
+}
+
 TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
     test::writeFile(temp.root().waves() / "Low C, take.2.wav",
                     test::voiceFile(test::sineSamples(20000, 131, 32000, 9000)));
