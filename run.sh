@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build of Quenmoor and runs it.
+# Installs what is missing, builds a release build of Quenmoor and starts it; with --batch it
+# processes the recordings waiting in the Waves folder instead, without windows.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,10 +12,16 @@ echo "== run.sh: building $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUENMOOR_BUILD_TESTS=OFF -DQUENMOOR_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)"
 
+if [ "${1:-}" = "--batch" ]; then
+    shift
+    echo "== run.sh: processing the recordings waiting in the Waves folder"
+    exec "$build/app/quenmoor-batch" "$@"
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "run.sh: no desktop to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
     echo "run.sh: start it from a desktop session, or process the waiting recordings headless with" >&2
-    echo "run.sh:   $build/app/quenmoor-batch" >&2
+    echo "run.sh:   ./run.sh --batch" >&2
     exit 1
 fi
 

@@ -1,16 +1,15 @@
 // The log-spectral matrix stage and the matrix image stage on realistic portacles: those the wave
-// analysis draws for a three-second voice-like recording (harmonics of 220 Hz with a little noise),
-// or, should that stage fail, random points merged the way it draws them.
+// analysis draws for a three-second voice-like recording (harmonics of 220 Hz with a slow vibrato
+// and a little noise), or, should that stage fail, random points merged the way it draws them.
 
-#include "quenmoor/analysis/log_spectral_matrices.h"
 #include "quenmoor/analysis/matrix_images.h"
+#include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/analysis/wave_analysis.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/installed_layout.h"
-#include "quenmoor/platform/wav_header.h"
 
 #include "../analysis/src/matrix_chart_tables.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,24 +23,6 @@ namespace fs = std::filesystem;
 using namespace quenmoor;
 
 namespace {
-
-std::vector<std::uint8_t> voiceLikeRecording() {
-    const int n = 3 * 32000;
-    const double pi = 4 * std::atan(1.0);
-    std::mt19937 generator(7);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    std::vector<std::uint8_t> bytes(44 + 2 * static_cast<std::size_t>(n));
-    const auto header = canonicalWavHeader(1, 32000, 16, static_cast<std::uint32_t>(2 * n));
-    std::copy(header.begin(), header.end(), bytes.begin());
-    for (int i = 0; i < n; ++i) {
-        double v = noise(generator);
-        for (int h = 1; h <= 12; ++h) v += 9000.0 / h * std::sin(2 * pi * 220 * h * i / 32000 + h);
-        const auto s = static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-        bytes[44 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s & 255);
-        bytes[45 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((s >> 8) & 255);
-    }
-    return bytes;
-}
 
 // 8192 points over the disc, merged by OR, with colours and greys that depend on the ring.
 void drawMergedPoints(ProcessingState& state) {
@@ -69,11 +50,9 @@ void drawMergedPoints(ProcessingState& state) {
 class StageFixture {
   public:
     StageFixture() {
-        folder_ = fs::temp_directory_path() / ("quenmoor-bench-" + std::to_string(std::random_device{}()));
-        program_.root = RootFolder{folder_};
-        ensureInstalledLayout(program_.root);
-        writeWholeFile(program_.root.waves() / "voice like.wav", voiceLikeRecording());
-        program_.processedVoicing = "voice like";
+        ProgramState& program = root_.program;
+        writeWholeFile(program.root.waves() / "voice like.wav", voiceLikeRecording());
+        program.processedVoicing = "voice like";
         state.selectedFile = "voice like.wav";
         state.waveKind = WaveKind::Voice;
         BuildChartTables(state);
@@ -92,10 +71,6 @@ class StageFixture {
         source += ", " + std::to_string(pixels.size() - std::count(pixels.begin(), pixels.end(), 0u)) +
                   " lit pixels";
     }
-    ~StageFixture() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
 
     void restorePortacles() {
         state.picture[2] = magnitudePortacle;
@@ -103,11 +78,10 @@ class StageFixture {
     }
 
   private:
-    fs::path folder_;
-    ProgramState program_;
+    BenchRoot root_;
 
   public:
-    ProcessingState state{program_};
+    ProcessingState state{root_.program};
     Bitmap magnitudePortacle, chromaPortacle;
     std::string source;
 };

@@ -11,9 +11,9 @@
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/png_conversion.h"
-#include "quenmoor/platform/wav_header.h"
+
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,27 +33,6 @@ namespace {
 constexpr const char* kRecording = "Bench Ah.wav";
 constexpr const char* kLetters = "abcdefpqg";
 
-// Harmonics of 220 Hz with a slow vibrato and a little noise, three seconds at 32000 Hz.
-std::vector<std::uint8_t> voiceLikeRecording() {
-    const int n = 3 * 32000;
-    const double pi = 4 * std::atan(1.0);
-    std::mt19937 generator(7);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    std::vector<std::uint8_t> bytes(44 + 2 * static_cast<std::size_t>(n));
-    const auto header = canonicalWavHeader(1, 32000, 16, static_cast<std::uint32_t>(2 * n));
-    std::copy(header.begin(), header.end(), bytes.begin());
-    for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / 32000;
-        const double phase = 2 * pi * 220 * t + 0.8 * std::sin(2 * pi * 5 * t);
-        double v = noise(generator);
-        for (int h = 1; h <= 12; ++h) v += 9000.0 / h * std::sin(h * phase + h);
-        const auto s = static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-        bytes[44 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s & 255);
-        bytes[45 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((s >> 8) & 255);
-    }
-    return bytes;
-}
-
 std::vector<std::string> convertWithImageView(const std::vector<PngConversion>& conversions) {
     std::vector<PngJob> jobs;
     for (const auto& c : conversions) jobs.push_back({c.bitmap, c.png});
@@ -62,8 +41,7 @@ std::vector<std::string> convertWithImageView(const std::vector<PngConversion>& 
 
 // A temporary root with the installed layout, one processing state and the recording's bytes.
 struct Fixture {
-    Fixture() : program{RootFolder{makeFolder()}, {}, {}}, state(program), recording(voiceLikeRecording()) {
-        ensureInstalledLayout(program.root);
+    Fixture() : recording(voiceLikeRecording()) {
         BuildChartTables(state);
         state.selectedFile = kRecording;
         state.waveKind = WaveKind::Voice;
@@ -71,25 +49,14 @@ struct Fixture {
         hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
         hooks.convertToPng = convertWithImageView;
     }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(program.root.root, ec);
-    }
-
-    static fs::path makeFolder() {
-        std::random_device device;
-        const fs::path folder = fs::temp_directory_path() / ("quenmoor-bench-" + std::to_string(device()));
-        fs::create_directories(folder);
-        return folder;
-    }
 
     void placeRecording() {
-        writeWholeFile(program.root.waves() / kRecording, recording);
+        writeWholeFile(root.program.root.waves() / kRecording, recording);
         clearWorkingSurfaces(state);
     }
 
-    ProgramState program;
-    ProcessingState state;
+    BenchRoot root;
+    ProcessingState state{root.program};
     ProcessingHooks hooks;
     std::vector<std::uint8_t> recording;
 };

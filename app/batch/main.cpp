@@ -10,7 +10,7 @@
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The image view needs an application object; the tool never shows a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // Picture conversion needs an application object but no window system: the tool shows nothing.
+    QCoreApplication application(argc, argv);
 
     try {
         quenmoor::ensureInstalledLayout(root);

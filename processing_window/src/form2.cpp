@@ -2,14 +2,13 @@
 
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/program_starter.h"
+#include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/processing_window/surface_view.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace quenmoor {
@@ -17,13 +16,6 @@ namespace quenmoor {
 namespace {
 
 constexpr int kRefresherInterval = 4096;
-
-QFont windowFont(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
 
 void apply(QWidget* widget, const ControlState& control) {
     widget->setEnabled(control.enabled);
@@ -46,11 +38,7 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
     setModal(true);
     resize(800, 600);
     setFont(windowFont(12));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    paintBlack(this);
 
     auto* shape1 = new QWidget(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
@@ -111,9 +99,7 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
         syncFromState();
         QCoreApplication::processEvents();
     };
-    hooks_.message = [this](const std::string& text) {
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
-    };
+    hooks_.message = [this](const std::string& text) { showWarning(this, text); };
     hooks_.convertToPng = convertWithImageView;
     hooks_.startProgram = [](const std::filesystem::path& program,
                              const std::vector<std::string>& arguments) {
@@ -139,15 +125,8 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
 Form2::~Form2() = default;
 
 void Form2::applyListing() {
-    QStringList entries;
-    for (const auto& name : state_.fileEntries) entries << QString::fromStdString(name);
     const QSignalBlocker blocker(file1_);
-    bool same = file1_->count() == entries.size();
-    for (int i = 0; same && i < entries.size(); ++i) same = file1_->item(i)->text() == entries[i];
-    if (!same) {
-        file1_->clear();
-        file1_->addItems(entries);
-    }
+    showEntries(file1_, state_.fileEntries);
     if (state_.selectedIndex >= 0 && state_.selectedIndex < file1_->count()) {
         file1_->setCurrentRow(state_.selectedIndex);
     } else {

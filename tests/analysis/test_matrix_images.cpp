@@ -1,7 +1,7 @@
 #include "quenmoor/analysis/matrix_images.h"
 
 #include "../../analysis/src/matrix_chart_tables.h"
-#include "quenmoor/analysis/log_spectral_matrices.h"
+#include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/files.h"
 #include "test_support.h"
@@ -218,7 +218,7 @@ TEST_F(MatrixImagesTest, SharesCompanionsAndTotalsAgreeOnRandomImages) {
                 state.matrixColour(x, y, k) =
                     k <= 3 ? rgb(g, g, g) : rgb(g, level(generator), level(generator) / 3);
             }
-    // Real parts leaning one way per spectrum and region, so that S_R takes both signs.
+    // Real parts leaning one way in each spectrum and region, so that S_R takes both signs.
     ComplexGrid* spectra[4] = {&state.magnitudeSpectrum, &state.chromaRedSpectrum, &state.chromaGreenSpectrum,
                                &state.chromaBlueSpectrum};
     for (int n = 0; n < 4; ++n)

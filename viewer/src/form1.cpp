@@ -1,13 +1,13 @@
 #include "quenmoor/viewer/form1.h"
 
 #include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/processing_window/form2.h"
 #include "quenmoor/viewer/form3.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -21,23 +21,9 @@ namespace {
 
 constexpr int kChromaInterval = 1024;
 
-QFont sansSerif(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
-
 void fillCombo(QComboBox* combo, const std::vector<std::string>& entries, int chosen) {
     const QSignalBlocker blocker(combo);
-    QStringList texts;
-    for (const auto& e : entries) texts << QString::fromStdString(e);
-    bool same = combo->count() == texts.size();
-    for (int i = 0; same && i < texts.size(); ++i) same = combo->itemText(i) == texts[i];
-    if (!same) {
-        combo->clear();
-        combo->addItems(texts);
-    }
+    showEntries(combo, entries);
     combo->setCurrentIndex(chosen);
 }
 
@@ -48,11 +34,7 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
     setWindowTitle(QStringLiteral("Harmonic Experience"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(800, 600);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    paintBlack(this);
 
     shape1_ = new QWidget(this);
     shape1_->setObjectName(QStringLiteral("Shape1"));
@@ -65,23 +47,23 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
     listings_ = new QComboBox(this);
     listings_->setObjectName(QStringLiteral("Listings"));
     listings_->setGeometry(6, 564, 561, 28);
-    listings_->setFont(sansSerif(12));
+    listings_->setFont(windowFont(12));
     listings_->setEditable(false);
 
     processing_ = new QPushButton(QStringLiteral("Process New Voicing"), this);
     processing_->setObjectName(QStringLiteral("Processing"));
     processing_->setGeometry(576, 565, 168, 26);
-    processing_->setFont(sansSerif(12));
+    processing_->setFont(windowFont(12));
 
     done_ = new QPushButton(QStringLiteral("Exit"), this);
     done_->setObjectName(QStringLiteral("Done"));
     done_->setGeometry(751, 565, 40, 26);
-    done_->setFont(sansSerif(12));
+    done_->setFont(windowFont(12));
 
     version_ = new QLabel(QString::fromUtf8(kVersionText), this);
     version_->setObjectName(QStringLiteral("Version"));
     version_->setGeometry(753, 591, 40, 7);
-    QFont tiny = sansSerif(5.25);
+    QFont tiny = windowFont(5.25);
     tiny.setPixelSize(7);
     version_->setFont(tiny);
     QPalette grey = version_->palette();
@@ -151,9 +133,7 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
         std::fflush(nullptr);
         std::_Exit(0);
     };
-    hooks_.message = [this](const std::string& text) {
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
-    };
+    hooks_.message = [this](const std::string& text) { showWarning(this, text); };
 
     connect(processing_, &QPushButton::clicked, this, &Form1::processingClicked);
     connect(done_, &QPushButton::clicked, this, &Form1::doneClicked);

@@ -1,4 +1,4 @@
-#include "quenmoor/analysis/log_spectral_matrices.h"
+#include "quenmoor/analysis/matrix_synthesis.h"
 
 #include "quenmoor/analysis/fft.h"
 

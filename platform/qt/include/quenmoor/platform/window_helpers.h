@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+namespace quenmoor {
+
+// The windows' sans-serif face at the given point size.
+QFont windowFont(double points);
+
+// White text on a filled black background.
+void paintBlack(QWidget* window);
+
+// Shows the entries in the list or box. When it already holds exactly these texts it is left
+// alone, so that a periodic refresh does not reset its scroll position or current item. Signals
+// are not blocked here; callers that must not react to the change block them.
+void showEntries(QListWidget* list, const std::vector<std::string>& entries);
+void showEntries(QComboBox* box, const std::vector<std::string>& entries);
+
+// A warning box over the window, titled with the window's title.
+void showWarning(QWidget* window, const std::string& text);
+
+} // namespace quenmoor

@@ -1,0 +1,55 @@
+#include "quenmoor/platform/window_helpers.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+
+namespace quenmoor {
+
+namespace {
+
+template <class View, class TextAt>
+void replaceWhenChanged(View* view, const std::vector<std::string>& entries, TextAt textAt) {
+    QStringList texts;
+    for (const auto& entry : entries) texts << QString::fromStdString(entry);
+    bool same = view->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) same = textAt(i) == texts[i];
+    if (!same) {
+        view->clear();
+        view->addItems(texts);
+    }
+}
+
+} // namespace
+
+QFont windowFont(double points) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void paintBlack(QWidget* window) {
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+void showEntries(QListWidget* list, const std::vector<std::string>& entries) {
+    replaceWhenChanged(list, entries, [list](int i) { return list->item(i)->text(); });
+}
+
+void showEntries(QComboBox* box, const std::vector<std::string>& entries) {
+    replaceWhenChanged(box, entries, [box](int i) { return box->itemText(i); });
+}
+
+void showWarning(QWidget* window, const std::string& text) {
+    QMessageBox::warning(window, window->windowTitle(), QString::fromStdString(text));
+}
+
+} // namespace quenmoor
