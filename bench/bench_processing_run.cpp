@@ -33,12 +33,6 @@ namespace {
 constexpr const char* kRecording = "Bench Ah.wav";
 constexpr const char* kLetters = "abcdefpqg";
 
-std::vector<std::string> convertWithImageView(const std::vector<PngConversion>& conversions) {
-    std::vector<PngJob> jobs;
-    for (const auto& c : conversions) jobs.push_back({c.bitmap, c.png});
-    return convertBitmapsToPng(jobs);
-}
-
 // A temporary root with the installed layout, one processing state and the recording's bytes.
 struct Fixture {
     Fixture() : recording(voiceLikeRecording()) {
@@ -47,7 +41,7 @@ struct Fixture {
         state.waveKind = WaveKind::Voice;
         hooks.yield = [] {};
         hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
-        hooks.convertToPng = convertWithImageView;
+        hooks.convertToPng = convertBitmapsToPng;
     }
 
     void placeRecording() {
@@ -135,7 +129,7 @@ void BM_PngConversionOfNinePictures(benchmark::State& bench) {
         return std::vector<std::string>(c.size(), "kept for the benchmark");
     };
     const RunOutcome outcome = runProcessing(f.state, refusing);
-    std::vector<PngJob> jobs;
+    std::vector<PngConversion> jobs;
     bool real = true;
     for (const char* x = kLetters; *x; ++x) {
         const std::string tail = std::string(" (") + *x + ")";

@@ -33,13 +33,6 @@ constexpr const char* kUsage =
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
     "2 when the root folder could not be prepared or the arguments are wrong.\n";
 
-std::vector<std::string> convertWithImageView(const std::vector<quenmoor::PngConversion>& conversions) {
-    std::vector<quenmoor::PngJob> jobs;
-    jobs.reserve(conversions.size());
-    for (const auto& c : conversions) jobs.push_back({c.bitmap, c.png});
-    return quenmoor::convertBitmapsToPng(jobs);
-}
-
 void printLine(const std::string& file, const char* kind, const std::string& voicing, long long ms,
                const char* result) {
     std::printf("%s\t%s\t%s\t%lld ms\t%s\n", file.c_str(), *kind ? kind : "-",
@@ -87,7 +80,7 @@ int main(int argc, char** argv) {
     quenmoor::ProcessingHooks hooks;
     hooks.yield = [] {};
     hooks.message = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-    hooks.convertToPng = convertWithImageView;
+    hooks.convertToPng = quenmoor::convertBitmapsToPng;
 
     // One pass over the listing taken now: a recording that stays behind is never taken again.
     const std::vector<std::string> recordings = quenmoor::listFiles(root.waves(), ".wav");

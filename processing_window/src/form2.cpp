@@ -22,13 +22,6 @@ void apply(QWidget* widget, const ControlState& control) {
     widget->setVisible(control.visible);
 }
 
-std::vector<std::string> convertWithImageView(const std::vector<PngConversion>& conversions) {
-    std::vector<PngJob> jobs;
-    jobs.reserve(conversions.size());
-    for (const auto& c : conversions) jobs.push_back({c.bitmap, c.png});
-    return convertBitmapsToPng(jobs);
-}
-
 } // namespace
 
 Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(program) {
@@ -100,7 +93,7 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
         QCoreApplication::processEvents();
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
-    hooks_.convertToPng = convertWithImageView;
+    hooks_.convertToPng = convertBitmapsToPng;
     hooks_.startProgram = [](const std::filesystem::path& program,
                              const std::vector<std::string>& arguments) {
         return startProgram(program, arguments);

@@ -240,7 +240,9 @@ TEST_F(MatrixImagesTest, SharesCompanionsAndTotalsAgreeOnRandomImages) {
             SCOPED_TRACE("column " + std::to_string(d));
             const double left = V(d, 2, 1), right = V(d, 2, 3), sr = V(d, 1, 3);
             EXPECT_NEAR(left + right, 1.0, 1e-12);
-            if (sr > 0) EXPECT_GE(right, left);
+            if (sr > 0) {
+                EXPECT_GE(right, left);
+            }
             if (sr < 0) {
                 EXPECT_GE(left, right);
                 ++negativeColumns;
@@ -305,8 +307,9 @@ TEST_F(MatrixImagesTest, SavesTheImagesYieldingAfterEachAndClearsTheValues) {
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 6; ++l)
             for (int c = 0; c <= 40; ++c)
-                if (b != 2 || l == 3)
+                if (b != 2 || l == 3) {
                     ASSERT_EQ(T(c, l, b), expected.chartTexts(c, l, b)) << c << "," << l << "," << b;
+                }
     EXPECT_FALSE(T(2, 3, 2).empty());
     EXPECT_FALSE(T(34, 1, 3).empty());
     // The statistics leave the colours and the spectra as they were.

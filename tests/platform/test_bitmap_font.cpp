@@ -42,9 +42,10 @@ TEST(BitmapFont, GivesEveryPrintableCharacterItsOwnGlyphInsideItsCell) {
         // Ink only in columns 0..4 and rows 0..7 of the cell (x 1..5, y 1..8 of the test surface).
         for (int y = 0; y < kFontHeight + 2; ++y)
             for (int x = 0; x < kFontAdvance + 2; ++x)
-                if (ink[y * (kFontAdvance + 2) + x] == 'X')
+                if (ink[y * (kFontAdvance + 2) + x] == 'X') {
                     EXPECT_TRUE(x >= 1 && x <= 5 && y >= 1 && y <= 8)
                         << static_cast<char>(code) << " " << x << "," << y;
+                }
         const auto [it, fresh] = seen.emplace(ink, static_cast<char>(code));
         EXPECT_TRUE(fresh) << static_cast<char>(code) << " looks like " << it->second;
     }

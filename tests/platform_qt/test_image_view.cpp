@@ -287,7 +287,7 @@ TEST_F(ImageViewTest, SavesTheShownPictureAsAnIdenticalPng) {
 }
 
 TEST_F(ImageViewTest, ConvertsBitmapsToIdenticalPngs) {
-    std::vector<PngJob> jobs;
+    std::vector<PngConversion> jobs;
     std::vector<Bitmap> pictures;
     for (int i = 0; i < 5; ++i) {
         pictures.push_back(i == 4 ? variedPicture(789, 530, 99) : variedPicture(256, 256, i + 1));
@@ -309,7 +309,7 @@ TEST_F(ImageViewTest, FailedConversionsLeaveNoFileAtThePngPath) {
     fs::create_directories(folder.path() / "taken.png" / "inside"); // a folder where the PNG should go
     test::writeFile(folder.path() / "old.png", {'o', 'l', 'd'});
 
-    const std::vector<PngJob> jobs{
+    const std::vector<PngConversion> jobs{
         {folder.path() / "missing.bmp", folder.path() / "missing.png"},
         {good, folder.path() / "no folder" / "good.png"},
         {folder.path() / "broken.bmp", folder.path() / "broken.png"},

@@ -12,7 +12,7 @@ namespace quenmoor {
 
 namespace {
 
-std::string convertOne(const PngJob& job) {
+std::string convertOne(const PngConversion& job) {
     try {
         QString error;
         const QImage picture = loadPicture(QString::fromStdString(job.bitmap.string()), &error);
@@ -26,7 +26,7 @@ std::string convertOne(const PngJob& job) {
 
 } // namespace
 
-std::vector<std::string> convertBitmapsToPng(const std::vector<PngJob>& jobs) {
+std::vector<std::string> convertBitmapsToPng(const std::vector<PngConversion>& jobs) {
     std::vector<std::string> results(jobs.size());
     if (jobs.empty()) return results;
 

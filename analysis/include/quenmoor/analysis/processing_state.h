@@ -4,6 +4,7 @@
 #include "quenmoor/analysis/messages.h"
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/platform/bitmap.h"
+#include "quenmoor/platform/picture_conversion.h"
 
 #include <array>
 #include <cstdint>
@@ -35,11 +36,6 @@ private:
     std::array<T, kColumns * kLines * kBands> cells_{};
 };
 
-// One conversion of a saved bitmap into a PNG file of the same picture.
-struct PngConversion {
-    std::filesystem::path bitmap;
-    std::filesystem::path png;
-};
 // Converts each bitmap into its PNG (possibly several at once) and returns, for each conversion in
 // order, the empty text on success or the reason it failed. A PNG file exists only once complete.
 using PngConverter = std::function<std::vector<std::string>(const std::vector<PngConversion>&)>;
