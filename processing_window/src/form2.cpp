@@ -94,9 +94,9 @@ Form2::Form2(ProgramState& program, QWidget* parent) : QDialog(parent), state_(p
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
     hooks_.convertToPng = convertBitmapsToPng;
-    hooks_.startProgram = [](const std::filesystem::path& program,
-                             const std::vector<std::string>& arguments) {
-        return startProgram(program, arguments);
+    hooks_.startProgram = [](const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workingFolder) {
+        return startProgram(program, arguments, workingFolder);
     };
 
     connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {

@@ -193,7 +193,8 @@ void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& ho
     std::error_code ec;
     if (!fs::is_regular_file(recorder, ec)) {
         showMessage(hooks.message, "The sound recorder " + recorder.string() + " is missing.");
-    } else if (!hooks.startProgram || !hooks.startProgram(recorder, {waveTemplate.string()})) {
+    } else if (!hooks.startProgram ||
+               !hooks.startProgram(recorder, {waveTemplate.string()}, state.wavesFolder())) {
         showMessage(hooks.message, "The sound recorder " + recorder.string() + " could not be started.");
     }
     state.processing.listRefreshOn = true;

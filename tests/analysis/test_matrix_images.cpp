@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -282,17 +283,17 @@ TEST_F(MatrixImagesTest, SavesTheImagesYieldingAfterEachAndClearsTheValues) {
     int yields = 0;
     ProcessingHooks hooks;
     hooks.yield = [&] {
-        // The first six yields each follow the save of one more matrix image.
-        if (yields < 6) {
-            EXPECT_TRUE(fs::exists(file(yields))) << yields;
-            EXPECT_FALSE(fs::exists(file(yields + 1))) << yields;
-        }
+        // The first six yields each follow the save of one more matrix image; the seventh ends the
+        // chart drawing, before the chart is saved, and none follows that save.
+        const int lastSaved = std::min(yields, 5);
+        EXPECT_TRUE(fs::exists(file(lastSaved))) << yields;
+        EXPECT_FALSE(fs::exists(file(lastSaved + 1))) << yields;
         ++yields;
     };
     state.pictureVisible = {false, true, true, true, true, true, true, false};
     SaveMaps(state, hooks);
 
-    EXPECT_GE(yields, 6);
+    EXPECT_EQ(yields, 7);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(loadBmp(file(k - 1)), state.picture[k]) << k;
     // The chart is drawn (its texts change the template) and saved as drawn.
     EXPECT_NE(state.picture[7], state.chartTemplate);

@@ -136,11 +136,12 @@ TEST_F(ProcessingWindowTest, RecordWithoutRecorderProgramSaysSoAndHidesTheTempla
 }
 
 TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) {
-    // A stand-in recorder that writes down the one argument it was given.
+    // A stand-in recorder that writes down the one argument it was given and the folder it runs in.
     const fs::path recorder = recorderProgram(temp.root());
     const fs::path seen = temp.root().source() / "argument.txt";
-    const std::string script = "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + seen.string() +
-                               ".part\"\nmv \"" + seen.string() + ".part\" \"" + seen.string() + "\"\n";
+    const std::string script = "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd -P)\" > \"" +
+                               seen.string() + ".part\"\nmv \"" + seen.string() + ".part\" \"" +
+                               seen.string() + "\"\n";
     test::writeFile(recorder, std::vector<std::uint8_t>(script.begin(), script.end()));
     fs::permissions(recorder, fs::perms::owner_exec, fs::perm_options::add);
     open();
@@ -150,13 +151,16 @@ TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) 
     ASSERT_TRUE(fs::exists(seen)) << ::testing::PrintToString(messages);
     const auto bytes = test::readFile(seen);
     const fs::path waveTemplate = temp.root().waves() / "(voice32k).wav";
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1|" + waveTemplate.string());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "1|" + waveTemplate.string() + "|" + fs::canonical(temp.root().waves()).string());
     EXPECT_TRUE(messages.empty());
 
     // The second click finds the template in place and only starts another recorder.
     std::vector<std::vector<std::string>> starts;
-    form->hooks().startProgram = [&](const fs::path& program, const std::vector<std::string>& arguments) {
+    form->hooks().startProgram = [&](const fs::path& program, const std::vector<std::string>& arguments,
+                                     const fs::path& workingFolder) {
         EXPECT_EQ(program, recorder);
+        EXPECT_EQ(workingFolder, temp.root().waves());
         starts.push_back(arguments);
         return true;
     };
@@ -171,7 +175,7 @@ TEST_F(ProcessingWindowTest, RecordWithoutTemplateSaysSoAndStartsNothing) {
     fs::remove(temp.root().source() / "(voice32k).wav");
     open();
     bool started = false;
-    form->hooks().startProgram = [&](const fs::path&, const std::vector<std::string>&) {
+    form->hooks().startProgram = [&](const fs::path&, const std::vector<std::string>&, const fs::path&) {
         return started = true;
     };
     click("Recorder");

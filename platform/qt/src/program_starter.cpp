@@ -5,10 +5,12 @@
 
 namespace quenmoor {
 
-bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& workingFolder) {
     QStringList args;
     for (const auto& a : arguments) args << QString::fromStdString(a);
-    return QProcess::startDetached(QString::fromStdString(program.string()), args);
+    return QProcess::startDetached(QString::fromStdString(program.string()), args,
+                                   QString::fromStdString(workingFolder.string()));
 }
 
 } // namespace quenmoor

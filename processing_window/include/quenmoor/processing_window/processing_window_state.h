@@ -38,9 +38,11 @@ struct ProcessingWindowState {
     std::filesystem::path wavesFolder() const { return processing.program.root.waves(); }
 };
 
-// Starts an outside program detached, with an argument list; false when it could not be started.
+// Starts an outside program detached, with an argument list, in a working folder; false when it
+// could not be started.
 using ProgramStarter =
-    std::function<bool(const std::filesystem::path& program, const std::vector<std::string>& arguments)>;
+    std::function<bool(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& workingFolder)>;
 
 // What the procedures need from the window around them.
 struct ProcessingWindowHooks {
@@ -81,8 +83,9 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
 // once, so the command always ends. Returns the outcomes of the runs it made.
 std::vector<RunOutcome> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
-// "Record": puts the hidden, read-only recording template into Waves and starts the recorder on it.
-// A missing template or recorder is reported through the message hook.
+// "Record": puts the hidden, read-only recording template into Waves and starts the recorder on it,
+// in the Waves folder, so that a recording saved there under a new name is listed. A missing
+// template or recorder is reported through the message hook.
 void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
 // Refresher tick: re-reads the listing while the listing refresh is on.
