@@ -1,4 +1,4 @@
-// The transforms against the original loops and against FFTW (complex-to-complex, double, planned
+// The transforms against the literal loops and against FFTW (complex-to-complex, double, planned
 // once outside the timed loop). Every iteration starts from the same random input, restored with
 // the timer paused, so no run works on overflowed or denormal values.
 

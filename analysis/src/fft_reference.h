@@ -1,7 +1,7 @@
 #pragma once
 
 // The transforms exactly as first written: one interleaved work array per call, the bit-reversal
-// permutation and the radix-2 butterflies in their original loop order. The fast transforms in
+// permutation and the radix-2 butterflies in their literal loop order. The fast transforms in
 // fft.cpp must give bit-identical results; tests and benchmarks compare against these.
 
 #include "quenmoor/analysis/fft.h"

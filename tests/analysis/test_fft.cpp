@@ -160,7 +160,7 @@ TEST(SwapQuadrants, MovesZeroFrequencyToTheCentre) {
     EXPECT_EQ(grid, before);
 }
 
-// The fast transforms must reproduce the original loops bit for bit, on every size and layout path.
+// The fast transforms must reproduce the literal loops bit for bit, on every size and layout path.
 TEST(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
     for (int n = 1; n <= 65536; n *= 2) {
         SCOPED_TRACE(n);

@@ -127,7 +127,7 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
     hooks_.ejectPlayers = [this] {
         for (auto& player : players_) player->DSEject();
     };
-    // Ends at once, as the design asks; this also steps round a crash in Qt 6.4's PulseAudio
+    // Ends at once, without further clean-up; this also steps round a crash in Qt 6.4's PulseAudio
     // clean-up at exit.
     hooks_.endProgram = [] {
         std::fflush(nullptr);
