@@ -6,6 +6,7 @@
 namespace quenmoor {
 
 using fft_detail::countOf;
+using fft_detail::fitsGrid;
 using fft_detail::isPowerOfTwo;
 using fft_detail::kTwoPi15;
 
@@ -129,8 +130,7 @@ bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message) {
 
 bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message) {
     const int c1 = countOf(n1), c2 = countOf(n2);
-    if (!isPowerOfTwo(c1) || !isPowerOfTwo(c2) || c1 > a.bound1() || c2 > a.bound2() ||
-        static_cast<long long>(c1) * c2 > (1 << 29)) {
+    if (!fitsGrid(a, c1, c2)) {
         showMessage(message, kArrayDimensionMessage);
         return false;
     }

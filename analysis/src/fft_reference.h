@@ -29,6 +29,12 @@ inline bool isPowerOfTwo(int n) {
     return n >= 1 && n <= (1 << 29) && (n & (n - 1)) == 0;
 }
 
+// Both sizes of a two-dimensional transform must be powers of two that fit the grid.
+inline bool fitsGrid(const ComplexGrid& a, int c1, int c2) {
+    return isPowerOfTwo(c1) && isPowerOfTwo(c2) && c1 <= a.bound1() && c2 <= a.bound2() &&
+           static_cast<long long>(c1) * c2 <= (1 << 29);
+}
+
 } // namespace fft_detail
 
 namespace literal {
