@@ -1,8 +1,8 @@
 #include "quenmoor/analysis/processing_run.h"
 
 #include "quenmoor/analysis/image_finishing.h"
-#include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/matrix_images.h"
+#include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/wave_analysis.h"
 

@@ -4,9 +4,12 @@ namespace quenmoor {
 
 const char* waveKindText(WaveKind kind) {
     switch (kind) {
-    case WaveKind::Voice: return "voice";
-    case WaveKind::Phone: return "phone";
-    case WaveKind::Empty: break;
+    case WaveKind::Voice:
+        return "voice";
+    case WaveKind::Phone:
+        return "phone";
+    case WaveKind::Empty:
+        break;
     }
     return "";
 }

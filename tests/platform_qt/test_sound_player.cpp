@@ -88,7 +88,7 @@ bool waitFor(const std::function<bool()>& condition, int limitMs = 5000) {
 
 // Records, as mono 16-bit samples, what reaches one of the test outputs.
 class MonitorRecorder {
-public:
+  public:
     explicit MonitorRecorder(const char* letter) {
         const auto device =
             findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_") + letter);
@@ -131,7 +131,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
     std::vector<std::int16_t> samples_;

@@ -31,16 +31,20 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     // Read-only files inside must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
 
-TempRoot::TempRoot() : root_{folder_.path()} { ensureInstalledLayout(root_); }
+TempRoot::TempRoot() : root_{folder_.path()} {
+    ensureInstalledLayout(root_);
+}
 
-std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits, const std::vector<std::uint8_t>& data) {
-    const auto header = canonicalWavHeader(channels, sampleRate, bits, static_cast<std::uint32_t>(data.size()));
+std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits,
+                                   const std::vector<std::uint8_t>& data) {
+    const auto header =
+        canonicalWavHeader(channels, sampleRate, bits, static_cast<std::uint32_t>(data.size()));
     std::vector<std::uint8_t> bytes(header.size() + data.size());
     std::copy(header.begin(), header.end(), bytes.begin());
     std::copy(data.begin(), data.end(), bytes.begin() + header.size());
@@ -58,13 +62,16 @@ std::vector<std::uint8_t> voiceFile(const std::vector<std::int16_t>& samples) {
     return waveFile(1, 32000, 16, data);
 }
 
-std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes) { return waveFile(1, 6000, 8, bytes); }
+std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes) {
+    return waveFile(1, 6000, 8, bytes);
+}
 
 std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double period, double amplitude) {
     std::vector<std::int16_t> samples(n);
     const double pi = 4 * std::atan(1.0);
     for (std::size_t i = 0; i < n; ++i)
-        samples[i] = static_cast<std::int16_t>(std::nearbyint(amplitude * std::sin(2 * pi * cycles * i / period)));
+        samples[i] =
+            static_cast<std::int16_t>(std::nearbyint(amplitude * std::sin(2 * pi * cycles * i / period)));
     return samples;
 }
 
@@ -83,7 +90,8 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 SoundServerLock::SoundServerLock() {
     // The lock file lives beside the server's socket, so separate servers never wait for each other.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::filesystem::path folder = runtime && *runtime ? runtime : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        runtime && *runtime ? runtime : std::filesystem::temp_directory_path();
     fd_ = ::open((folder / "quenmoor-sound-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
 }

@@ -11,7 +11,7 @@ namespace quenmoor::test {
 
 // A fresh, empty folder under the system's temporary folder, removed again with the object.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -19,23 +19,24 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // A temporary root folder with the installed layout in place.
 class TempRoot {
-public:
+  public:
     TempRoot();
     const RootFolder& root() const { return root_; }
 
-private:
+  private:
     TempFolder folder_;
     RootFolder root_;
 };
 
 // A canonical 44-byte-header WAV file with these format fields and data bytes.
-std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits,
+                                   const std::vector<std::uint8_t>& data);
 // A mono 32000 Hz 16-bit ("voice") recording of these samples.
 std::vector<std::uint8_t> voiceFile(const std::vector<std::int16_t>& samples);
 // A mono 6000 Hz 8-bit ("phone") recording of these unsigned bytes.
@@ -50,13 +51,13 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 // Holds the test sound server for one test at a time. Test programs run in parallel and all play
 // through the same few outputs; a test that plays or listens takes this lock for its whole length.
 class SoundServerLock {
-public:
+  public:
     SoundServerLock();
     ~SoundServerLock();
     SoundServerLock(const SoundServerLock&) = delete;
     SoundServerLock& operator=(const SoundServerLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -9,9 +9,12 @@
 namespace quenmoor {
 
 Bitmap::Bitmap(int width, int height, Colour background)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, background & 0xFFFFFF) {}
+    : width_(width), height_(height),
+      pixels_(static_cast<std::size_t>(width) * height, background & 0xFFFFFF) {}
 
-void Bitmap::clear(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c & 0xFFFFFF); }
+void Bitmap::clear(Colour c) {
+    std::fill(pixels_.begin(), pixels_.end(), c & 0xFFFFFF);
+}
 
 void Bitmap::fillBox(int x0, int y0, int x1, int y1, Colour c) {
     if (x0 > x1) std::swap(x0, x1);
@@ -97,11 +100,15 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     return out;
 }
 
-void saveBmp(const Bitmap& bitmap, const std::filesystem::path& path) { writeWholeFile(path, encodeBmp(bitmap)); }
+void saveBmp(const Bitmap& bitmap, const std::filesystem::path& path) {
+    writeWholeFile(path, encodeBmp(bitmap));
+}
 
 Bitmap loadBmp(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> in = readWholeFile(path);
-    const auto fail = [&] { throw FileError("read bitmap", path, "not an uncompressed 24- or 32-bit bitmap"); };
+    const auto fail = [&] {
+        throw FileError("read bitmap", path, "not an uncompressed 24- or 32-bit bitmap");
+    };
     if (in.size() < 54 || in[0] != 'B' || in[1] != 'M') fail();
     const std::uint32_t offset = get32(in, 10);
     const auto width = static_cast<std::int32_t>(get32(in, 18));
@@ -118,7 +125,8 @@ Bitmap loadBmp(const std::filesystem::path& path) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {
         std::size_t at = offset + stride * (bottomUp ? height - 1 - y : y);
-        for (int x = 0; x < width; ++x, at += bytesPerPixel) bitmap.setPixel(x, y, rgb(in[at + 2], in[at + 1], in[at]));
+        for (int x = 0; x < width; ++x, at += bytesPerPixel)
+            bitmap.setPixel(x, y, rgb(in[at + 2], in[at + 1], in[at]));
     }
     return bitmap;
 }

@@ -18,7 +18,9 @@ std::string describe(std::string operation, const fs::path& path, const std::str
     return text;
 }
 
-std::string lastError() { return errno ? std::strerror(errno) : std::string{}; }
+std::string lastError() {
+    return errno ? std::strerror(errno) : std::string{};
+}
 
 std::string lowered(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });

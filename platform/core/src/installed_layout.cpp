@@ -29,7 +29,9 @@ std::vector<std::uint8_t> wavFile(int channels, int bits, std::uint32_t dataByte
     return bytes;
 }
 
-std::vector<std::uint8_t> textBytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> textBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 

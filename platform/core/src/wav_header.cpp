@@ -30,7 +30,8 @@ void ensureWavHeader(const std::filesystem::path& path, int channels, int sample
     const auto header = canonicalWavHeader(channels, sampleRate, bitsPerSample, dataBytes);
     if (std::filesystem::exists(path)) {
         const auto current = readBytesAt(path, 0, header.size());
-        if (current.size() == header.size() && std::equal(current.begin(), current.end(), header.begin())) return;
+        if (current.size() == header.size() && std::equal(current.begin(), current.end(), header.begin()))
+            return;
     }
     writeBytesAt(path, 0, header);
 }

@@ -65,7 +65,7 @@ namespace {
 
 // Hands out the loaded sound over and over, so that a sink pulling from it never runs dry.
 class LoopingSound : public QIODevice {
-public:
+  public:
     LoopingSound(const QByteArray& pcm, qsizetype frameBytes, qsizetype position)
         : pcm_(pcm), frameBytes_(frameBytes), position_(position % pcm.size()) {}
 
@@ -73,7 +73,7 @@ public:
     qint64 bytesAvailable() const override { return pcm_.size() + QIODevice::bytesAvailable(); }
     qsizetype position() const { return position_; }
 
-protected:
+  protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 wanted = maxSize - maxSize % frameBytes_;
         qint64 done = 0;
@@ -87,7 +87,7 @@ protected:
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+  private:
     QByteArray pcm_;
     qsizetype frameBytes_;
     qsizetype position_;

@@ -16,7 +16,7 @@ struct Complex {
 // A two-dimensional array of Complex with index bounds 0..bound1 and 0..bound2, the first index
 // varying fastest; the transforms use indices 1..n1 and 1..n2.
 class ComplexGrid {
-public:
+  public:
     ComplexGrid(int bound1, int bound2)
         : bound1_(bound1), bound2_(bound2),
           cells_(static_cast<std::size_t>(bound1 + 1) * static_cast<std::size_t>(bound2 + 1)) {}
@@ -28,9 +28,10 @@ public:
 
     bool operator==(const ComplexGrid&) const = default;
 
-private:
+  private:
     std::size_t index(int i1, int i2) const {
-        return static_cast<std::size_t>(i1) + static_cast<std::size_t>(bound1_ + 1) * static_cast<std::size_t>(i2);
+        return static_cast<std::size_t>(i1) +
+               static_cast<std::size_t>(bound1_ + 1) * static_cast<std::size_t>(i2);
     }
 
     int bound1_;

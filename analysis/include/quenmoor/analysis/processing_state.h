@@ -24,15 +24,17 @@ const char* waveKindText(WaveKind kind);
 // A table indexed (column 0..40, line 0..5, band 0..3), the first index varying fastest: the shape
 // of the summary chart's values, texts and layout.
 template <class T> class ChartTable {
-public:
+  public:
     static constexpr int kColumns = 41, kLines = 6, kBands = 4;
 
     T& operator()(int column, int line, int band) { return cells_[index(column, line, band)]; }
     const T& operator()(int column, int line, int band) const { return cells_[index(column, line, band)]; }
     void fill(const T& value) { cells_.fill(value); }
 
-private:
-    static std::size_t index(int c, int l, int b) { return static_cast<std::size_t>(c + kColumns * (l + kLines * b)); }
+  private:
+    static std::size_t index(int c, int l, int b) {
+        return static_cast<std::size_t>(c + kColumns * (l + kLines * b));
+    }
     std::array<T, kColumns * kLines * kBands> cells_{};
 };
 
@@ -42,8 +44,8 @@ using PngConverter = std::function<std::vector<std::string>(const std::vector<Pn
 
 // What a processing run needs from the window or tool that drives it.
 struct ProcessingHooks {
-    YieldFn yield;            // let pending window events run
-    MessageFn message;        // message box
+    YieldFn yield;     // let pending window events run
+    MessageFn message; // message box
     PngConverter convertToPng;
 
     void letEventsRun() const {
@@ -82,7 +84,9 @@ struct ProcessingState {
     // MatrixColours(x, y, k): colour drawn at pixel (x, y) of matrix image k (1..6); bounds
     // 0..256, 0..256, 0..6, first index fastest.
     std::vector<Colour> matrixColours;
-    Colour& matrixColour(int x, int y, int k) { return matrixColours[x + 257 * (y + 257 * static_cast<std::size_t>(k))]; }
+    Colour& matrixColour(int x, int y, int k) {
+        return matrixColours[x + 257 * (y + 257 * static_cast<std::size_t>(k))];
+    }
 
     ChartTable<double> chartValues;
     ChartTable<std::string> chartTexts;
@@ -99,7 +103,7 @@ struct ProcessingState {
 
 // A processing run that cannot go on: the message says what failed, naming the file.
 class ProcessingError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

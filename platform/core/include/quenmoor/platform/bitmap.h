@@ -12,9 +12,15 @@ using Colour = std::uint32_t;
 constexpr Colour rgb(int r, int g, int b) {
     return static_cast<Colour>(r) | (static_cast<Colour>(g) << 8) | (static_cast<Colour>(b) << 16);
 }
-constexpr int redOf(Colour c) { return static_cast<int>(c & 255); }
-constexpr int greenOf(Colour c) { return static_cast<int>((c >> 8) & 255); }
-constexpr int blueOf(Colour c) { return static_cast<int>((c >> 16) & 255); }
+constexpr int redOf(Colour c) {
+    return static_cast<int>(c & 255);
+}
+constexpr int greenOf(Colour c) {
+    return static_cast<int>((c >> 8) & 255);
+}
+constexpr int blueOf(Colour c) {
+    return static_cast<int>((c >> 16) & 255);
+}
 
 enum class DrawMode {
     Copy,  // a drawn pixel takes the pen colour
@@ -24,7 +30,7 @@ enum class DrawMode {
 // A drawing surface: a fixed-size 24-bit RGB picture that keeps its drawing and reads back pixel by
 // pixel. Everything drawn outside the surface is clipped. Coordinates count from the top-left.
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     Bitmap(int width, int height, Colour background = 0);
 
@@ -55,7 +61,7 @@ public:
     const std::vector<Colour>& pixels() const { return pixels_; }
     bool operator==(const Bitmap& other) const = default;
 
-private:
+  private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
 
     int width_ = 0;

@@ -12,24 +12,26 @@ namespace quenmoor {
 // A file operation that failed: names the operation and the path, so that a message can tell the
 // user exactly what went wrong.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(std::string operation, const std::filesystem::path& path, const std::string& reason = {});
 
     const std::string& operation() const { return operation_; }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::string operation_;
     std::filesystem::path path_;
 };
 
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 // Reads up to count bytes from offset; fewer (or none) where the file ends first.
-std::vector<std::uint8_t> readBytesAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
+std::vector<std::uint8_t> readBytesAt(const std::filesystem::path& path, std::uint64_t offset,
+                                      std::size_t count);
 // Replaces the file with these bytes.
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // Writes the bytes at offset without truncating the file; creates the file when missing.
-void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes);
 
 // Copies a file, replacing the target when it exists.
 void copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -52,7 +54,9 @@ std::vector<std::string> listFiles(const std::filesystem::path& folder, const st
 std::vector<std::string> listSubfolders(const std::filesystem::path& folder);
 
 // Little-endian field access on byte buffers.
-inline std::uint16_t readLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t readLE16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t readLE32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }

@@ -7,7 +7,7 @@ namespace quenmoor {
 // The program's one pseudo-random generator: a 24-bit linear congruential generator started from
 // the same seed at every program start, so that runs are reproducible.
 class Random {
-public:
+  public:
     // Uniform in 0 <= r < 1.
     float next() {
         state_ = (state_ * 1140671485u + 12820163u) & 0xFFFFFFu;
@@ -15,7 +15,7 @@ public:
     }
     std::uint32_t state() const { return state_; }
 
-private:
+  private:
     std::uint32_t state_ = 327680u;
 };
 

@@ -11,7 +11,7 @@ namespace quenmoor {
 // One sound player of a rendering channel, over Qt Multimedia. Devices are the real audio outputs,
 // numbered 1 to n in the order Qt reports them; device 0 is the default output.
 class SoundPlayer {
-public:
+  public:
     SoundPlayer();
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
@@ -36,7 +36,7 @@ public:
     // Stops and releases the loaded sound and the output.
     void DSEject();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
