@@ -102,15 +102,24 @@ struct SoundPlayer::Impl {
     std::optional<QAudioDevice> device;
     std::unique_ptr<QAudioSink> sink;
     std::unique_ptr<LoopingSound> source;
+    bool fallenBack = false;
 
-    QAudioDevice outputDevice() const { return device ? *device : QMediaDevices::defaultAudioOutput(); }
+    // The chosen output while it is present, else the default one.
+    QAudioDevice outputDevice() const {
+        if (device)
+            for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+                if (output.id() == device->id()) return output;
+        return QMediaDevices::defaultAudioOutput();
+    }
 
     bool start(qsizetype position) {
         stop();
         if (pcm.isEmpty()) return false;
         source = std::make_unique<LoopingSound>(pcm, format.bytesPerFrame(), position);
         source->open(QIODevice::ReadOnly);
-        sink = std::make_unique<QAudioSink>(outputDevice(), format);
+        const QAudioDevice output = outputDevice();
+        fallenBack = device && output.id() != device->id();
+        sink = std::make_unique<QAudioSink>(output, format);
         sink->start(source.get());
         if (sink->state() == QAudio::StoppedState) {
             stop();
@@ -160,10 +169,22 @@ bool SoundPlayer::DSSetDevice(int i) {
     const bool wasPlaying = impl_->playing();
     const QAudioDevice before = impl_->outputDevice();
     impl_->device = chosen;
+    impl_->fallenBack = false;
     // A sound already playing moves to the new output and carries on where it was.
     if (wasPlaying && impl_->outputDevice().id() != before.id())
         return impl_->start(impl_->source->position());
     return true;
+}
+
+std::vector<std::string> SoundPlayer::deviceDescriptions() const {
+    std::vector<std::string> descriptions;
+    for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+        descriptions.push_back(output.description().toStdString());
+    return descriptions;
+}
+
+bool SoundPlayer::fallenBackToDefault() const {
+    return impl_->fallenBack;
 }
 
 bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {

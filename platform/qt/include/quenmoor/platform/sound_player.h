@@ -1,19 +1,23 @@
 #pragma once
 
+#include "quenmoor/platform/sound_output.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
 namespace quenmoor {
 
 // One sound player of a rendering channel, over Qt Multimedia. Devices are the real audio outputs,
-// numbered 1 to n in the order Qt reports them; device 0 is the default output.
-class SoundPlayer {
+// numbered 1 to n in the order Qt reports them; device 0 is the default output. A chosen device
+// that has gone away when playback starts is replaced by the default output.
+class SoundPlayer : public SoundOutput {
   public:
     SoundPlayer();
-    ~SoundPlayer();
+    ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
@@ -35,6 +39,15 @@ class SoundPlayer {
     bool DSIsPlaying() const;
     // Stops and releases the loaded sound and the output.
     void DSEject();
+
+    // The channels' view of the player.
+    bool load(const std::filesystem::path& file) override { return DSLoad(file); }
+    bool playLooping() override { return DSPlay(); }
+    void stop() override { DSStop(); }
+    bool isPlaying() const override { return DSIsPlaying(); }
+    bool setDevice(int device) override { return DSSetDevice(device); }
+    std::vector<std::string> deviceDescriptions() const override;
+    bool fallenBackToDefault() const override;
 
   private:
     struct Impl;
