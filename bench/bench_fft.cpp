@@ -1,16 +1,23 @@
 // The transforms against the literal loops and against FFTW (complex-to-complex, double, planned
-// once outside the timed loop). Every iteration starts from the same random input, restored with
-// the timer paused, so no run works on overflowed or denormal values.
+// once outside the timed loop): Fast is the path the processor picks, Portable the plain four-lane
+// build that other compilers and processors run. Every iteration starts from the same random input,
+// restored with the timer paused, so no run works on overflowed or denormal values. Each benchmark
+// is repeated; the closing table sets the medians against FFTW's median from the same run.
 
 #include "quenmoor/analysis/fft.h"
 
+#include "../analysis/src/fft_path.h"
 #include "../analysis/src/fft_reference.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,11 +47,24 @@ template <typename Transform> void runOn1D(benchmark::State& state, Transform tr
     }
 }
 
-void Ours_ForwardFFT(benchmark::State& state) {
+// Runs a benchmark with the transforms forced onto one path, then gives the choice back.
+template <typename Run> void onPath(quenmoor::FftPath path, Run run) {
+    quenmoor::setFftPath(path);
+    run();
+    quenmoor::setFftPath(quenmoor::FftPath::Auto);
+}
+
+void Fast_ForwardFFT(benchmark::State& state) {
     runOn1D(state, [](std::vector<Complex>& a, int n) { quenmoor::ForwardFFT(a, n); });
 }
-void Ours_InverseFFT(benchmark::State& state) {
+void Fast_InverseFFT(benchmark::State& state) {
     runOn1D(state, [](std::vector<Complex>& a, int n) { quenmoor::InverseFFT(a, n); });
+}
+void Portable_ForwardFFT(benchmark::State& state) {
+    onPath(quenmoor::FftPath::Portable, [&] { Fast_ForwardFFT(state); });
+}
+void Portable_InverseFFT(benchmark::State& state) {
+    onPath(quenmoor::FftPath::Portable, [&] { Fast_InverseFFT(state); });
 }
 void Literal_ForwardFFT(benchmark::State& state) {
     runOn1D(state, [](std::vector<Complex>& a, int n) { quenmoor::literal::ForwardFFT(a, n); });
@@ -71,10 +91,10 @@ void runFftw(benchmark::State& state, int n1, int n2, int sign) {
     fftw_free(data);
 }
 
-void Fftw_Forward(benchmark::State& state) {
+void Fftw_ForwardFFT(benchmark::State& state) {
     runFftw(state, static_cast<int>(state.range(0)), 1, FFTW_BACKWARD);
 }
-void Fftw_Inverse(benchmark::State& state) {
+void Fftw_InverseFFT(benchmark::State& state) {
     runFftw(state, static_cast<int>(state.range(0)), 1, FFTW_FORWARD);
 }
 
@@ -97,26 +117,83 @@ template <typename Transform> void runOn2D(benchmark::State& state, Transform tr
     }
 }
 
-void Ours_ForwardFFT2D(benchmark::State& state) {
+void Fast_ForwardFFT2D(benchmark::State& state) {
     runOn2D(state, [](ComplexGrid& a, int n) { quenmoor::ForwardFFT2D(a, n, n); });
+}
+void Portable_ForwardFFT2D(benchmark::State& state) {
+    onPath(quenmoor::FftPath::Portable, [&] { Fast_ForwardFFT2D(state); });
 }
 void Literal_ForwardFFT2D(benchmark::State& state) {
     runOn2D(state, [](ComplexGrid& a, int n) { quenmoor::literal::ForwardFFT2D(a, n, n); });
 }
-void Fftw_Forward2D(benchmark::State& state) {
+void Fftw_ForwardFFT2D(benchmark::State& state) {
     runFftw(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), FFTW_BACKWARD);
+}
+
+// Prints what the console reporter prints, then for every transform and size the median CPU time of
+// each way divided by FFTW's median: "Portable 2.10" means 2.1 times as long as FFTW. CPU time, as
+// wall time on a shared machine counts the other processes' turns too.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+            const std::string& name = run.run_name.function_name;
+            const std::size_t cut = name.find('_');
+            if (cut == std::string::npos) continue;
+            // A median replaces the single runs it summarises.
+            const Key key{name.substr(cut + 1), run.run_name.args};
+            if (median || !medians_[key].count(name.substr(0, cut)))
+                medians_[key][name.substr(0, cut)] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void Finalize() override {
+        std::printf("\nMedian CPU time as a multiple of FFTW's in this run:\n");
+        for (const auto& [key, ways] : medians_) {
+            const auto fftw = ways.find("Fftw");
+            if (fftw == ways.end() || fftw->second <= 0) continue;
+            std::printf("  %-14s %-8s", key.first.c_str(), key.second.c_str());
+            for (const char* way : {"Fast", "Portable", "Literal"}) {
+                const auto it = ways.find(way);
+                if (it != ways.end()) std::printf("  %s %.2f", way, it->second / fftw->second);
+            }
+            std::printf("\n");
+        }
+        ConsoleReporter::Finalize();
+    }
+
+  private:
+    using Key = std::pair<std::string, std::string>; // transform, size
+    std::map<Key, std::map<std::string, double>> medians_;
+};
+
+void medianOfFive(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 } // namespace
 
-BENCHMARK(Ours_ForwardFFT)->Arg(32768)->Arg(8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fftw_Forward)->Arg(32768)->Arg(8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Literal_ForwardFFT)->Arg(32768)->Arg(8192)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ours_InverseFFT)->Arg(32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fftw_Inverse)->Arg(32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Literal_InverseFFT)->Arg(32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ours_ForwardFFT2D)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fftw_Forward2D)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Literal_ForwardFFT2D)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast_ForwardFFT)->Arg(32768)->Arg(8192)->Apply(medianOfFive);
+BENCHMARK(Portable_ForwardFFT)->Arg(32768)->Arg(8192)->Apply(medianOfFive);
+BENCHMARK(Fftw_ForwardFFT)->Arg(32768)->Arg(8192)->Apply(medianOfFive);
+BENCHMARK(Literal_ForwardFFT)->Arg(32768)->Arg(8192)->Apply(medianOfFive);
+BENCHMARK(Fast_InverseFFT)->Arg(32768)->Apply(medianOfFive);
+BENCHMARK(Portable_InverseFFT)->Arg(32768)->Apply(medianOfFive);
+BENCHMARK(Fftw_InverseFFT)->Arg(32768)->Apply(medianOfFive);
+BENCHMARK(Literal_InverseFFT)->Arg(32768)->Apply(medianOfFive);
+BENCHMARK(Fast_ForwardFFT2D)->Arg(256)->Apply(medianOfFive);
+BENCHMARK(Portable_ForwardFFT2D)->Arg(256)->Apply(medianOfFive);
+BENCHMARK(Fftw_ForwardFFT2D)->Arg(256)->Apply(medianOfFive);
+BENCHMARK(Literal_ForwardFFT2D)->Arg(256)->Apply(medianOfFive);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,9 @@
 #include "quenmoor/analysis/fft.h"
 
+#include "fft_path.h"
 #include "fft_reference.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,8 +22,18 @@
 // ("by bin": the early stages, one twiddle factor for a whole run of subsequences) or at r·L + p
 // ("by subsequence": the late stages, a run of consecutive twiddle factors). The last early stage
 // switches between the two by writing its results through 4 × 4 transposes.
+//
+// The passes work on packs of four lanes. With GCC on x86 a pack is a vector register (built twice:
+// for AVX2 and for the baseline, chosen by the processor at run time); elsewhere it is a plain
+// array of four doubles. Every lane performs the same operations in the same order, so all three
+// ways agree bit for bit.
 
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#define QUENMOOR_FFT_X86_VECTORS 1
 #pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define QUENMOOR_FFT_X86_VECTORS 0
+#endif
 
 namespace quenmoor {
 
@@ -31,9 +43,6 @@ using fft_detail::isPowerOfTwo;
 using fft_detail::kTwoPi15;
 
 namespace {
-
-using v4d = double __attribute__((vector_size(32)));
-using v4i = long long __attribute__((vector_size(32)));
 
 constexpr int kMaxStages = 30;
 
@@ -108,7 +117,7 @@ struct Split {
 // Per-thread scratch: two pairs of split arrays to work between, each array starting a quarter of the
 // cache sets further on than the previous one.
 struct Scratch {
-    std::vector<v4d> storage;
+    std::vector<double> storage;
     std::size_t points = 0;
     Split first{}, second{};
 
@@ -116,8 +125,8 @@ struct Scratch {
         if (n <= points) return;
         const std::size_t lines = (padded(n) + kPad - 1) / kPad;
         const std::size_t arrayLines = lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
-        storage.assign((4 * arrayLines + 1) * kPad / 4, v4d{});
-        double* base = reinterpret_cast<double*>(storage.data());
+        storage.assign((4 * arrayLines + 1) * kPad, 0.0);
+        double* base = storage.data();
         base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64 / sizeof(double);
         first = {base, base + arrayLines * kPad};
         second = {base + 2 * arrayLines * kPad, base + 3 * arrayLines * kPad};
@@ -137,33 +146,79 @@ int log2Of(int n) {
     return k;
 }
 
+#if defined(__GNUC__)
 #define QM_INLINE static inline __attribute__((always_inline))
-// Members that pass vectors must be inlined too: an out-of-line call between the avx2 clone and
+// Members that pass vectors must be inlined too: an out-of-line call between the avx2 build and
 // code built for the baseline would pass 32-byte vectors under two different conventions.
 #define QM_MEMBER inline __attribute__((always_inline))
+#else
+#define QM_INLINE static inline
+#define QM_MEMBER inline
+#endif
 
-QM_INLINE v4d load(const double* p) {
-    v4d v;
+// The portable pack: four doubles, each operator applied lane by lane.
+struct Lanes {
+    double x[4];
+};
+
+QM_INLINE Lanes operator+(Lanes a, Lanes b) {
+    return {a.x[0] + b.x[0], a.x[1] + b.x[1], a.x[2] + b.x[2], a.x[3] + b.x[3]};
+}
+QM_INLINE Lanes operator-(Lanes a, Lanes b) {
+    return {a.x[0] - b.x[0], a.x[1] - b.x[1], a.x[2] - b.x[2], a.x[3] - b.x[3]};
+}
+QM_INLINE Lanes operator*(Lanes a, Lanes b) {
+    return {a.x[0] * b.x[0], a.x[1] * b.x[1], a.x[2] * b.x[2], a.x[3] * b.x[3]};
+}
+
+template <typename V> QM_INLINE V load(const double* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-QM_INLINE void store(double* p, v4d v) {
+template <typename V> QM_INLINE void store(double* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
-QM_INLINE v4d splat(double x) {
-    return v4d{x, x, x, x};
+template <typename V> QM_INLINE V splat(double x) {
+    return V{x, x, x, x};
 }
 
 // One butterfly on four lanes, operation for operation as in the core: t = w·b, then b = a − t and
 // a = a + t.
-QM_INLINE void butterfly(v4d& ar, v4d& ai, v4d& br, v4d& bi, v4d wr, v4d wi) {
-    const v4d tr = wr * br - wi * bi;
-    const v4d ti = wr * bi + wi * br;
+template <typename V> QM_INLINE void butterfly(V& ar, V& ai, V& br, V& bi, V wr, V wi) {
+    const V tr = wr * br - wi * bi;
+    const V ti = wr * bi + wi * br;
     br = ar - tr;
     bi = ai - ti;
     ar = ar + tr;
     ai = ai + ti;
 }
+
+QM_INLINE void transpose4(Lanes& a, Lanes& b, Lanes& c, Lanes& d) {
+    const Lanes t[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        a.x[i] = t[i].x[0];
+        b.x[i] = t[i].x[1];
+        c.x[i] = t[i].x[2];
+        d.x[i] = t[i].x[3];
+    }
+}
+
+// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
+QM_INLINE void loadPoints(const Complex* c, Lanes& re, Lanes& im) {
+    for (int i = 0; i < 4; ++i) {
+        re.x[i] = c[i].re;
+        im.x[i] = c[i].im;
+    }
+}
+
+QM_INLINE void storePoints(Complex* c, Lanes re, Lanes im) {
+    for (int i = 0; i < 4; ++i) c[i] = {re.x[i], im.x[i]};
+}
+
+#if QUENMOOR_FFT_X86_VECTORS
+using v4d = double __attribute__((vector_size(32)));
+using v4i = long long __attribute__((vector_size(32)));
 
 QM_INLINE void transpose4(v4d& a, v4d& b, v4d& c, v4d& d) {
     const v4d t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
@@ -176,9 +231,8 @@ QM_INLINE void transpose4(v4d& a, v4d& b, v4d& c, v4d& d) {
     d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
 }
 
-// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
 QM_INLINE void loadPoints(const Complex* c, v4d& re, v4d& im) {
-    const v4d lo = load(&c[0].re), hi = load(&c[2].re);
+    const v4d lo = load<v4d>(&c[0].re), hi = load<v4d>(&c[2].re);
     re = __builtin_shuffle(lo, hi, v4i{0, 2, 4, 6});
     im = __builtin_shuffle(lo, hi, v4i{1, 3, 5, 7});
 }
@@ -187,17 +241,18 @@ QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
     store(&c[0].re, __builtin_shuffle(re, im, v4i{0, 4, 1, 5}));
     store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
 }
+#endif
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
 // position i is reached through cursor(i), whose get and put take four positions from offset c.
 struct SplitCursor {
     double* re;
     double* im;
-    QM_MEMBER void get(std::size_t c, v4d& r, v4d& m) const {
-        r = load(re + c);
-        m = load(im + c);
+    template <typename V> QM_MEMBER void get(std::size_t c, V& r, V& m) const {
+        r = load<V>(re + c);
+        m = load<V>(im + c);
     }
-    QM_MEMBER void put(std::size_t c, v4d r, v4d m) const {
+    template <typename V> QM_MEMBER void put(std::size_t c, V r, V m) const {
         store(re + c, r);
         store(im + c, m);
     }
@@ -210,38 +265,40 @@ struct SplitArrays {
 
 // The caller's points in their natural order; results are multiplied by scale (1, or the exact 1/n
 // of the inverse transform: dividing by a power of two and multiplying by its reciprocal round alike).
-struct PointCursor {
+template <typename V> struct PointCursor {
     Complex* p;
-    v4d scale;
-    QM_MEMBER void get(std::size_t c, v4d& r, v4d& m) const { loadPoints(p + c, r, m); }
-    QM_MEMBER void put(std::size_t c, v4d r, v4d m) const { storePoints(p + c, r * scale, m * scale); }
+    V scale;
+    QM_MEMBER void get(std::size_t c, V& r, V& m) const { loadPoints(p + c, r, m); }
+    QM_MEMBER void put(std::size_t c, V r, V m) const { storePoints(p + c, r * scale, m * scale); }
 };
 
-struct PointArray {
+template <typename V> struct PointArray {
     Complex* a;
-    v4d scale;
-    QM_MEMBER PointCursor cursor(std::size_t i) const { return {a + i, scale}; }
+    V scale;
+    QM_MEMBER PointCursor<V> cursor(std::size_t i) const { return {a + i, scale}; }
 };
 
 // The caller's grid, position k2·n1 + k1 at point (k1, k2); runs never leave a line.
-struct GridArray {
+template <typename V> struct GridArray {
     Complex* g;
     std::size_t stride, n1;
-    QM_MEMBER PointCursor cursor(std::size_t i) const { return {g + i / n1 * stride + i % n1, splat(1.0)}; }
+    QM_MEMBER PointCursor<V> cursor(std::size_t i) const {
+        return {g + i / n1 * stride + i % n1, splat<V>(1.0)};
+    }
 };
 
 // Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)
 // subsequence pairs, which lie contiguously.
-template <typename In, typename Out>
+template <typename V, typename In, typename Out>
 QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr, const double* twi) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half);
     for (std::size_t p = 0; p < m; ++p) {
-        const v4d wr = splat(twr[padded(p)]), wi = splat(twi[padded(p)]);
+        const V wr = splat<V>(twr[padded(p)]), wi = splat<V>(twi[padded(p)]);
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
             const auto a = x.cursor(p * rows + c0), b = x.cursor(p * rows + half + c0);
             const auto top = y.cursor(p * half + c0), bottom = y.cursor((p + m) * half + c0);
             for (std::size_t c = 0; c < chunk; c += 4) {
-                v4d ar, ai, br, bi;
+                V ar, ai, br, bi;
                 a.get(c, ar, ai);
                 b.get(c, br, bi);
                 butterfly(ar, ai, br, bi, wr, wi);
@@ -254,15 +311,16 @@ QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const doubl
 
 // The last stage by bin of groups of m into L = 2m, which leaves its results by subsequence
 // (subsequence c, bin p at c·L + p): four bins at a time, turned through 4 × 4 transposes.
+template <typename V>
 QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m, const double* twr,
                                  const double* twi) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half), L = 2 * m;
     const SplitArrays in{x};
     for (std::size_t p = 0; p < m; p += 4) {
-        v4d wr[4], wi[4];
+        V wr[4], wi[4];
         for (std::size_t d = 0; d < 4; ++d) {
-            wr[d] = splat(twr[padded(p + d)]);
-            wi[d] = splat(twi[padded(p + d)]);
+            wr[d] = splat<V>(twr[padded(p + d)]);
+            wi[d] = splat<V>(twi[padded(p + d)]);
         }
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
             SplitCursor a[4], b[4];
@@ -271,7 +329,7 @@ QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m,
                 b[d] = in.cursor((p + d) * rows + half + c0);
             }
             for (std::size_t c = 0; c < chunk; c += 4) {
-                v4d ar[4], ai[4], br[4], bi[4];
+                V ar[4], ai[4], br[4], bi[4];
                 for (std::size_t d = 0; d < 4; ++d) {
                     a[d].get(c, ar[d], ai[d]);
                     b[d].get(c, br[d], bi[d]);
@@ -294,14 +352,14 @@ QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m,
 }
 
 // Two stages by bin in one pass: groups of m to 2m to 4m.
-template <typename In, typename Out>
+template <typename V, typename In, typename Out>
 QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr1,
                               const double* twi1, const double* twr2, const double* twi2) {
     const std::size_t rows = n / m, q = rows / 4, chunk = chunkOf(q);
     for (std::size_t p = 0; p < m; ++p) {
-        const v4d w1r = splat(twr1[padded(p)]), w1i = splat(twi1[padded(p)]);
-        const v4d w2r = splat(twr2[padded(p)]), w2i = splat(twi2[padded(p)]);
-        const v4d w3r = splat(twr2[padded(p + m)]), w3i = splat(twi2[padded(p + m)]);
+        const V w1r = splat<V>(twr1[padded(p)]), w1i = splat<V>(twi1[padded(p)]);
+        const V w2r = splat<V>(twr2[padded(p)]), w2i = splat<V>(twi2[padded(p)]);
+        const V w3r = splat<V>(twr2[padded(p + m)]), w3i = splat<V>(twi2[padded(p + m)]);
         for (std::size_t c0 = 0; c0 < q; c0 += chunk) {
             const std::size_t in = p * rows + c0;
             const auto i0 = x.cursor(in), i1 = x.cursor(in + q), i2 = x.cursor(in + 2 * q),
@@ -309,7 +367,7 @@ QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const d
             const auto o0 = y.cursor(p * q + c0), o1 = y.cursor((p + m) * q + c0),
                        o2 = y.cursor((p + 2 * m) * q + c0), o3 = y.cursor((p + 3 * m) * q + c0);
             for (std::size_t c = 0; c < chunk; c += 4) {
-                v4d x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+                V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
                 i0.get(c, x0r, x0i);
                 i1.get(c, x1r, x1i);
                 i2.get(c, x2r, x2i);
@@ -328,7 +386,7 @@ QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const d
 }
 
 // Stage joining groups of m into 2m, by subsequence: consecutive bins take consecutive twiddles.
-template <typename Out>
+template <typename V, typename Out>
 QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr,
                                   const double* twi) {
     const std::size_t half = n / m / 2, chunk = chunkOf(m);
@@ -339,10 +397,10 @@ QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, 
             const auto top = y.cursor(r * 2 * m + p0), bottom = y.cursor(r * 2 * m + m + p0);
             const double *wr = twr + padded(p0), *wi = twi + padded(p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
-                v4d ar, ai, br, bi;
+                V ar, ai, br, bi;
                 a.get(p, ar, ai);
                 b.get(p, br, bi);
-                butterfly(ar, ai, br, bi, load(wr + p), load(wi + p));
+                butterfly(ar, ai, br, bi, load<V>(wr + p), load<V>(wi + p));
                 top.put(p, ar, ai);
                 bottom.put(p, br, bi);
             }
@@ -350,7 +408,7 @@ QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, 
 }
 
 // Two stages by subsequence in one pass: groups of m to 2m to 4m.
-template <typename Out>
+template <typename V, typename Out>
 QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr1,
                                       const double* twi1, const double* twr2, const double* twi2) {
     const std::size_t q = n / m / 4, chunk = chunkOf(m);
@@ -366,16 +424,16 @@ QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t
             const double *w2r = twr2 + padded(p0), *w2i = twi2 + padded(p0);
             const double *w3r = twr2 + padded(m + p0), *w3i = twi2 + padded(m + p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
-                v4d x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+                V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
                 i0.get(p, x0r, x0i);
                 i1.get(p, x1r, x1i);
                 i2.get(p, x2r, x2i);
                 i3.get(p, x3r, x3i);
-                const v4d t1r = load(w1r + p), t1i = load(w1i + p);
+                const V t1r = load<V>(w1r + p), t1i = load<V>(w1i + p);
                 butterfly(x0r, x0i, x2r, x2i, t1r, t1i); // subsequence r: bins p and p + m
                 butterfly(x1r, x1i, x3r, x3i, t1r, t1i); // subsequence r + q
-                butterfly(x0r, x0i, x1r, x1i, load(w2r + p), load(w2i + p));
-                butterfly(x2r, x2i, x3r, x3i, load(w3r + p), load(w3i + p));
+                butterfly(x0r, x0i, x1r, x1i, load<V>(w2r + p), load<V>(w2i + p));
+                butterfly(x2r, x2i, x3r, x3i, load<V>(w3r + p), load<V>(w3i + p));
                 o0.put(p, x0r, x0i);
                 o1.put(p, x2r, x2i);
                 o2.put(p, x1r, x1i);
@@ -388,35 +446,35 @@ QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t
 // first pass reads `first`; the last one either writes `last` or, when `turn` is set, is a single
 // stage that leaves its results by subsequence. Between passes the values go to and fro between the
 // work arrays cur and spare; cur holds them after a turning pass.
-template <typename First, typename Last>
+template <typename V, typename First, typename Last>
 QM_INLINE void stagesByBin(First first, Last last, bool turn, Split& cur, Split& spare, std::size_t n,
                            std::size_t until, const TwiddleSet& tw) {
-    stagePairByBin(first, SplitArrays{spare}, n, 1, tw.re[0], tw.im[0], tw.re[1], tw.im[1]);
+    stagePairByBin<V>(first, SplitArrays{spare}, n, 1, tw.re[0], tw.im[0], tw.re[1], tw.im[1]);
     std::swap(cur, spare);
     std::size_t m = 4;
     int k = 2;
     for (;;) {
         const int left = log2Of(static_cast<int>(until / m));
         if (left == 1 && turn) {
-            stageByBinTurning(cur, spare, n, m, tw.re[k], tw.im[k]);
+            stageByBinTurning<V>(cur, spare, n, m, tw.re[k], tw.im[k]);
             std::swap(cur, spare);
             return;
         }
         if (left == 1) {
-            stageByBin(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k]);
+            stageByBin<V>(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k]);
             return;
         }
         if (left == 2 && !turn) {
-            stagePairByBin(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+            stagePairByBin<V>(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
             return;
         }
         if (left == 2) { // one single stage, so that the turning stage is left
-            stageByBin(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k]);
+            stageByBin<V>(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k]);
             m *= 2;
             k += 1;
         } else {
-            stagePairByBin(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
-                           tw.im[k + 1]);
+            stagePairByBin<V>(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
+                              tw.im[k + 1]);
             m *= 4;
             k += 2;
         }
@@ -425,15 +483,16 @@ QM_INLINE void stagesByBin(First first, Last last, bool turn, Split& cur, Split&
 }
 
 // n points from a[0]: n a power of two, at least 64. scale is 1 or the exact 1/n.
-__attribute__((target_clones("avx2", "default"))) void
-transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
+template <typename V>
+QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare,
+                           const TwiddleSet& tw) {
     // An odd number of early stages by bin, the last of them turning the layout, then the rest by
     // subsequence in pairs.
     const int stages = log2Of(static_cast<int>(n));
     const int early = stages / 2 % 2 == 1 ? stages / 2 : stages / 2 - 1;
     const std::size_t turn = std::size_t{1} << early;
-    const PointArray points{a, splat(scale)};
-    stagesByBin(points, SplitArrays{cur}, true, cur, spare, n, turn, tw);
+    const PointArray<V> points{a, splat<V>(scale)};
+    stagesByBin<V>(points, SplitArrays{cur}, true, cur, spare, n, turn, tw);
     std::size_t m = turn;
     int k = early;
     while (m < n) {
@@ -441,12 +500,12 @@ transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, con
         const bool last = !pair || 4 * m == n;
         if (pair) {
             if (last)
-                stagePairBySubsequence(cur, points, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+                stagePairBySubsequence<V>(cur, points, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
             else
-                stagePairBySubsequence(cur, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
-                                       tw.im[k + 1]);
+                stagePairBySubsequence<V>(cur, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
+                                          tw.im[k + 1]);
         } else {
-            stageBySubsequence(cur, points, n, m, tw.re[k], tw.im[k]);
+            stageBySubsequence<V>(cur, points, n, m, tw.re[k], tw.im[k]);
         }
         std::swap(cur, spare);
         m *= pair ? 4 : 2;
@@ -456,13 +515,13 @@ transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, con
 
 // The n1 × n2 points of a grid (first index fastest, `stride` points from one i2 to the next, first
 // point at g): both powers of two, at least 8 each.
-__attribute__((target_clones("avx2", "default"))) void transform2D(Complex* g, std::size_t stride,
-                                                                   std::size_t n1, std::size_t n2, Split cur,
-                                                                   Split spare, const TwiddleSet& tw) {
+template <typename V>
+QM_INLINE void transform2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur,
+                           Split spare, const TwiddleSet& tw) {
     // Read in with i1 slowest: the lines of the first dimension then run by bin.
     for (std::size_t i2 = 0; i2 < n2; i2 += 4)
         for (std::size_t i1 = 0; i1 < n1; i1 += 4) {
-            v4d r[4], m[4];
+            V r[4], m[4];
             for (std::size_t d = 0; d < 4; ++d) loadPoints(g + (i2 + d) * stride + i1, r[d], m[d]);
             transpose4(r[0], r[1], r[2], r[3]);
             transpose4(m[0], m[1], m[2], m[3]);
@@ -474,8 +533,66 @@ __attribute__((target_clones("avx2", "default"))) void transform2D(Complex* g, s
     const std::size_t n = n1 * n2;
     // The first dimension ends turned: bin k1 of line i2 at i2·n1 + k1, so the lines of the second
     // dimension run by bin in their turn, and end as the grid lays its points out.
-    stagesByBin(SplitArrays{cur}, SplitArrays{cur}, true, cur, spare, n, n1, tw);
-    stagesByBin(SplitArrays{cur}, GridArray{g, stride, n1}, false, cur, spare, n, n2, tw);
+    stagesByBin<V>(SplitArrays{cur}, SplitArrays{cur}, true, cur, spare, n, n1, tw);
+    stagesByBin<V>(SplitArrays{cur}, GridArray<V>{g, stride, n1}, false, cur, spare, n, n2, tw);
+}
+
+// One way of running the passes: its 1-D and 2-D transforms, each built for one kind of pack.
+struct PassSet {
+    void (*transform1D)(Complex*, std::size_t, double, Split, Split, const TwiddleSet&);
+    void (*transform2D)(Complex*, std::size_t, std::size_t, std::size_t, Split, Split, const TwiddleSet&);
+};
+
+void portable1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
+    transform1D<Lanes>(a, n, scale, cur, spare, tw);
+}
+void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur, Split spare,
+                const TwiddleSet& tw) {
+    transform2D<Lanes>(g, stride, n1, n2, cur, spare, tw);
+}
+
+#if QUENMOOR_FFT_X86_VECTORS
+void baseline1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
+    transform1D<v4d>(a, n, scale, cur, spare, tw);
+}
+void baseline2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur, Split spare,
+                const TwiddleSet& tw) {
+    transform2D<v4d>(g, stride, n1, n2, cur, spare, tw);
+}
+__attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, Split cur,
+                                               Split spare, const TwiddleSet& tw) {
+    transform1D<v4d>(a, n, scale, cur, spare, tw);
+}
+__attribute__((target("avx2"))) void avx2For2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2,
+                                               Split cur, Split spare, const TwiddleSet& tw) {
+    transform2D<v4d>(g, stride, n1, n2, cur, spare, tw);
+}
+#endif
+
+std::atomic<FftPath> chosenPath{FftPath::Auto};
+
+FftPath pathInUse() {
+    const FftPath chosen = chosenPath.load(std::memory_order_relaxed);
+    if (chosen != FftPath::Auto) return chosen;
+#if QUENMOOR_FFT_X86_VECTORS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? FftPath::Avx2 : FftPath::Baseline;
+#else
+    return FftPath::Portable;
+#endif
+}
+
+PassSet passes() {
+    switch (pathInUse()) {
+#if QUENMOOR_FFT_X86_VECTORS
+    case FftPath::Avx2:
+        return {avx2For1D, avx2For2D};
+    case FftPath::Baseline:
+        return {baseline1D, baseline2D};
+#endif
+    default:
+        return {portable1D, portable2D};
+    }
 }
 
 // Runs the 1-D transform of positions 1..count of a; count is a valid power of two.
@@ -490,10 +607,36 @@ void transform(std::span<Complex> a, int count, int sign) {
     const TwiddleSet tw = twiddlesUpTo(count, sign);
     Scratch& s = scratch(static_cast<std::size_t>(count));
     const double scale = sign > 0 ? 1.0 : 1.0 / count;
-    transform1D(a.data() + 1, static_cast<std::size_t>(count), scale, s.first, s.second, tw);
+    passes().transform1D(a.data() + 1, static_cast<std::size_t>(count), scale, s.first, s.second, tw);
 }
 
 } // namespace
+
+bool fftPathAvailable(FftPath path) {
+    switch (path) {
+    case FftPath::Auto:
+    case FftPath::Portable:
+        return true;
+#if QUENMOOR_FFT_X86_VECTORS
+    case FftPath::Baseline:
+        return true;
+    case FftPath::Avx2:
+        return __builtin_cpu_supports("avx2");
+#endif
+    default:
+        return false;
+    }
+}
+
+bool setFftPath(FftPath path) {
+    if (!fftPathAvailable(path)) return false;
+    chosenPath.store(path, std::memory_order_relaxed);
+    return true;
+}
+
+FftPath fftPath() {
+    return pathInUse();
+}
 
 bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message) {
     const int count = countOf(n);
@@ -522,8 +665,8 @@ bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message
     const TwiddleSet tw = twiddlesUpTo(c1 > c2 ? c1 : c2, +1);
     Scratch& s = scratch(static_cast<std::size_t>(points));
     const std::size_t stride = static_cast<std::size_t>(a.bound1()) + 1;
-    transform2D(&a(1, 1), stride, static_cast<std::size_t>(c1), static_cast<std::size_t>(c2), s.first,
-                s.second, tw);
+    passes().transform2D(&a(1, 1), stride, static_cast<std::size_t>(c1), static_cast<std::size_t>(c2),
+                         s.first, s.second, tw);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "quenmoor/analysis/fft.h"
 
+#include "../../analysis/src/fft_path.h"
 #include "../../analysis/src/fft_reference.h"
 
 #include <gtest/gtest.h>
@@ -160,8 +161,37 @@ TEST(SwapQuadrants, MovesZeroFrequencyToTheCentre) {
     EXPECT_EQ(grid, before);
 }
 
-// The fast transforms must reproduce the literal loops bit for bit, on every size and layout path.
-TEST(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
+// The fast transforms must reproduce the literal loops bit for bit, on every size and layout path,
+// and on every build of their passes: each test runs once per path, forced for its duration.
+class FastTransforms : public testing::TestWithParam<FftPath> {
+  protected:
+    void SetUp() override {
+        if (!fftPathAvailable(GetParam()))
+            GTEST_SKIP() << "this "
+                         << (GetParam() == FftPath::Avx2 ? "processor has no AVX2"
+                                                         : "compiler builds no x86 vectors");
+        ASSERT_TRUE(setFftPath(GetParam()));
+        ASSERT_EQ(fftPath(), GetParam());
+    }
+    void TearDown() override { setFftPath(FftPath::Auto); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastTransforms,
+                         testing::Values(FftPath::Portable, FftPath::Baseline, FftPath::Avx2),
+                         [](const testing::TestParamInfo<FftPath>& info) {
+                             switch (info.param) {
+                             case FftPath::Portable:
+                                 return "Portable";
+                             case FftPath::Baseline:
+                                 return "Baseline";
+                             case FftPath::Avx2:
+                                 return "Avx2";
+                             default:
+                                 return "Auto";
+                             }
+                         });
+
+TEST_P(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
     for (int n = 1; n <= 65536; n *= 2) {
         SCOPED_TRACE(n);
         const std::vector<Complex> points = withGuards(randomPoints(n, 100 + n));
@@ -177,7 +207,7 @@ TEST(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
     }
 }
 
-TEST(FastTransforms, KeepSignedZerosAsTheLiteralAlgorithm) {
+TEST_P(FastTransforms, KeepSignedZerosAsTheLiteralAlgorithm) {
     for (int n : {8192, 32768}) {
         std::vector<Complex> points = withGuards(randomPoints(n, 7));
         for (int k = 1; k <= n; k += 3) points[k] = {k % 2 ? -0.0 : 0.0, k % 5 ? -0.0 : 0.0};
@@ -188,7 +218,7 @@ TEST(FastTransforms, KeepSignedZerosAsTheLiteralAlgorithm) {
     }
 }
 
-TEST(FastTransforms, MatchTheLiteralAlgorithmBitForBitIn2D) {
+TEST_P(FastTransforms, MatchTheLiteralAlgorithmBitForBitIn2D) {
     struct Size {
         int n1, n2, bound1, bound2;
     };
@@ -210,7 +240,7 @@ TEST(FastTransforms, MatchTheLiteralAlgorithmBitForBitIn2D) {
     }
 }
 
-TEST(FastTransforms, RunConcurrentlyOnDifferentArrays) {
+TEST_P(FastTransforms, RunConcurrentlyOnDifferentArrays) {
     const std::vector<Complex> points = withGuards(randomPoints(32768, 9));
     std::vector<Complex> expected = points;
     literal::ForwardFFT(expected, 32768);
