@@ -34,8 +34,8 @@ std::vector<std::string> qtIncludesUnder(const fs::path& folder) {
 
 TEST(Layering, CoreLibrariesIncludeNoQtHeader) {
     const fs::path source = QUENMOOR_SOURCE_DIR;
-    for (const char* folder :
-         {"analysis", "rendering/include", "rendering/src", "platform/core", "viewer/data_page"}) {
+    for (const char* folder : {"analysis", "rendering/include", "rendering/src", "platform/core",
+                               "viewer/data_page", "viewer/logic"}) {
         const auto hits = qtIncludesUnder(source / folder);
         EXPECT_TRUE(hits.empty()) << folder << " includes Qt:\n" << ::testing::PrintToString(hits);
     }

@@ -4,6 +4,7 @@
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/processing_window/form2.h"
 #include "quenmoor/viewer/form3.h"
+#include "quenmoor/viewer/gallery_panel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +88,8 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
                 [this, c](int index) { devicesChosen(c + 2, index); });
     }
 
+    gallery_ = new GalleryPanel(this);
+
     blanker_ = new QWidget(this);
     blanker_->setObjectName(QStringLiteral("Blanker"));
     blanker_->setAutoFillBackground(true);
@@ -134,6 +137,7 @@ Form1::Form1(ProgramState& program, QWidget* parent) : QWidget(parent), state_(p
         std::_Exit(0);
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
+    hooks_.views = gallery_;
 
     connect(processing_, &QPushButton::clicked, this, &Form1::processingClicked);
     connect(done_, &QPushButton::clicked, this, &Form1::doneClicked);
@@ -152,6 +156,8 @@ void Form1::startUp() {
 
 void Form1::syncFromState() {
     fillCombo(listings_, state_.listings, state_.listingsChosen);
+    listings_->setEnabled(!state_.loading);
+    gallery_->sync(state_);
     fillCombo(deviceLists_[0], state_.devices.secondary.entries, state_.devices.secondary.chosen);
     fillCombo(deviceLists_[1], state_.devices.tertiary.entries, state_.devices.tertiary.chosen);
     processing_->setEnabled(state_.processingEnabled);

@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/viewer_state.h"
 
 #include "quenmoor/platform/files.h"
+#include "quenmoor/viewer/load_voicing.h"
 #include "quenmoor/viewer/text_lines.h"
 
 #include <algorithm>
@@ -109,17 +110,15 @@ void RefreshCatalogue(ViewerState& state) {
 }
 
 void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks) {
+    if (state.loading) return;
     if (index < -1 || index >= static_cast<int>(state.listings.size())) index = -1;
     if (index == state.listingsChosen) return;
     state.listingsChosen = index;
     if (index >= 0) ListingsChosen(state, hooks);
 }
 
-void ListingsChosen(ViewerState& state, const ViewerHooks&) {
-    if (state.listingsChosen < 0) return;
-    state.voicingName = state.listings[static_cast<std::size_t>(state.listingsChosen)];
-    state.blankerHeight = kBlankerAway;
-    state.blankerVisible = false;
+void ListingsChosen(ViewerState& state, const ViewerHooks& hooks) {
+    LoadVoicing(state, hooks);
 }
 
 void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {

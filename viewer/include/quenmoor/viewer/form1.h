@@ -16,6 +16,7 @@ class QTimer;
 namespace quenmoor {
 
 class Form2;
+class GalleryPanel;
 class SoundPlayer;
 
 // "Harmonic Experience", the main window: the voicing catalogue and the bottom bar under the black
@@ -29,6 +30,7 @@ class Form1 : public QWidget {
     ViewerState& state() { return state_; }
     // The window's hooks (splash, players, processing window, exit); tests may wrap or replace them.
     ViewerHooks& hooks() { return hooks_; }
+    GalleryPanel& gallery() { return *gallery_; }
     // Called with each processing window just before it is shown modally.
     std::function<void(Form2&)> processingWindowOpened;
 
@@ -53,6 +55,7 @@ class Form1 : public QWidget {
     QPushButton* processing_ = nullptr;
     QPushButton* done_ = nullptr;
     QLabel* version_ = nullptr;
+    GalleryPanel* gallery_ = nullptr;
     QWidget* blanker_ = nullptr;
     std::array<QWidget*, 2> channelPanels_{}; // Channel2, Channel3
     std::array<QComboBox*, 2> deviceLists_{}; // Devices2, Devices3

@@ -3,6 +3,9 @@
 #include "quenmoor/analysis/messages.h"
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/viewer/device_choice.h"
+#include "quenmoor/viewer/gallery_state.h"
+#include "quenmoor/viewer/loaded_voicing.h"
+#include "quenmoor/viewer/picture_views.h"
 
 #include <array>
 #include <filesystem>
@@ -41,6 +44,9 @@ struct ViewerState {
     std::vector<std::string> listings; // the catalogue, sorted without regard to case
     int listingsChosen = -1;
     std::string voicingName; // the voicing chosen last
+    LoadedVoicing loaded;
+    GalleryState gallery;
+    bool loading = false; // a voicing is loading under the curtain
 
     int blankerHeight = kBlankerEmpty;
     bool blankerVisible = true;
@@ -48,6 +54,7 @@ struct ViewerState {
     bool matrixEnabled = true;   // the large matrix view
     bool dataPageEnabled = true; // the summary chart view
     bool dataPageVisible = true;
+    bool dataMapsVisible = false;
     int dataMapsWidth = 800;
     bool resizeBoxEnabled = true;   // the "Resize" check box
     bool dynamicsBoxEnabled = true; // the "Dynamics" check box
@@ -70,6 +77,14 @@ struct ViewerHooks {
     std::function<void()> ejectPlayers;         // DSEject on the three players
     std::function<void()> endProgram;           // ends the program at once
     MessageFn message;
+
+    // Loading a voicing: the image views, and the resets the rendering channels and the data page
+    // make on every load.
+    PictureViews* views = nullptr;
+    std::function<void()> resetChannels;      // captions, densities enabled, primary labels shown
+    std::function<void()> resetDensities;     // the six density bars to 0, in order
+    std::function<void()> resetReinforcement; // Noise1..Noise3 enabled and cleared, in order
+    std::function<void()> hideDataPageViews;  // octave map, phase views, chart, fundamental
 };
 
 // Up to 100 entries of visuals.txt, its non-empty lines in order; a missing file gives none.
@@ -87,9 +102,10 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks);
 void RefreshCatalogue(ViewerState& state);
 
 // Sets the catalogue choice as the user would; the choice handler runs only when the choice changes.
+// While a voicing loads under the curtain a new choice is refused.
 void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks);
 
-// The catalogue's choice handler: records the chosen voicing and takes the curtain away.
+// The catalogue's choice handler: loads the chosen voicing.
 void ListingsChosen(ViewerState& state, const ViewerHooks& hooks);
 
 // "Process New Voicing": the processing window modally, then the catalogue again and the new

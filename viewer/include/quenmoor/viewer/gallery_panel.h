@@ -1,0 +1,72 @@
+#pragma once
+
+#include "quenmoor/viewer/picture_views.h"
+#include "quenmoor/viewer/viewer_state.h"
+
+#include <QObject>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace quenmoor {
+
+class ImageView;
+
+// The gallery column and the large view of the main window: the twelve thumbnails Selector(0..11),
+// the large view Matrix, the summary chart view DataPage, the title, orientation and depth lines,
+// the Resize and Dynamics boxes, the Depth bar, the Portacles button and the figures of merit. Its
+// widgets are children of the window, placed in window pixels; its image views are the
+// PictureViews that loading and the gallery procedures work through.
+class GalleryPanel : public QObject, public PictureViews {
+    Q_OBJECT
+  public:
+    explicit GalleryPanel(QWidget* window);
+
+    // Copies captions, check states, the depth, visibility, enabling and the large view's geometry.
+    void sync(const ViewerState& state);
+    // Puts the large view above the curtain (presentation) or leaves it under.
+    void raiseMatrix();
+
+    ImageView* view(int index) const;
+
+    void show(int view, const std::filesystem::path& picture) override;
+    void colourTurn(int view, int hue, int saturation, int lightness) override;
+    void rotate(int view, double degrees) override;
+    void mirror(int view) override;
+    void contrast(int view, int depth) override;
+    void finishThumbnail(int view, int frameWidth, int lighten, int darken) override;
+    void refresh(int view) override;
+
+  signals:
+    void thumbnailPicked(int index);
+    void thumbnailSecondPicked(int index);
+    void matrixClicked();
+    void resizeClicked(bool checked);
+    void dynamicsClicked(bool checked);
+    void depthChanged(int value);
+    void portaclesClicked();
+    void dataPageClicked();
+
+  private:
+    std::array<ImageView*, kThumbnailCount> selectors_{};
+    ImageView* matrix_ = nullptr;
+    ImageView* dataPage_ = nullptr;
+    QLabel* selectee_ = nullptr;
+    QCheckBox* resize_ = nullptr;
+    QCheckBox* dynamics_ = nullptr;
+    QScrollBar* depth_ = nullptr;
+    QLabel* orientation_ = nullptr;
+    QLabel* contrast_ = nullptr;
+    QPushButton* portacles_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* ratio_ = nullptr;
+    QLabel* norm_ = nullptr;
+};
+
+} // namespace quenmoor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace quenmoor {
+
+// Left, top and side of the square large view, in window pixels.
+struct ViewGeometry {
+    int left = 22;
+    int top = 22;
+    int size = 512;
+
+    bool operator==(const ViewGeometry&) const = default;
+};
+
+// The gallery column and the large view as plain data; the window copies it onto its widgets.
+struct GalleryState {
+    // The thumbnails, the title, orientation and depth lines, the two check boxes, the depth bar and
+    // the figures of merit: hidden until the first load.
+    bool columnShown = false;
+    bool matrixVisible = true;
+    ViewGeometry matrixGeometry;
+    bool presentation = false;
+
+    std::string selectee = "Spectral Essence Matrices";
+    std::string orientation = "Orientation:";
+    std::string contrast = "Depth: 0.000";
+    int depth = 0;
+    bool depthEnabled = true;
+    bool resizeChecked = true;
+    bool dynamicsChecked = true;
+    bool portaclesEnabled = true;
+
+    int currentMatrix = 0; // the thumbnail picked last
+};
+
+} // namespace quenmoor

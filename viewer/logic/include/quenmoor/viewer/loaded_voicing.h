@@ -1,0 +1,70 @@
+#pragma once
+
+#include "quenmoor/analysis/complex.h"
+#include "quenmoor/platform/root_folder.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+// Records of a voicing's .vec file: one 32768-sample period, re then im of each bin.
+inline constexpr int kVoicingSpectrumRecords = 32768;
+// Sample data bytes of a voicing's reinforcement noise file after its 44-byte header.
+inline constexpr std::uint64_t kReinforcementDataBytes = 131072;
+// The declared rate of a noise file that is not rebuilt into reinforcement renderings.
+inline constexpr int kNoReinforcementRate = 8000;
+
+// The voicing the main window has loaded; the next load replaces all of it.
+struct LoadedVoicing {
+    std::string voicingName;
+    // Positions 0..32768; position k holds bin k − 1 of the .vec file, position 0 stays zero.
+    std::vector<Complex> loadedSpectrum = std::vector<Complex>(kVoicingSpectrumRecords + 1);
+    bool reinforcementAvailable = false;
+    char portacleLetter = 'q';   // the portacle shown last by "Portacles"
+    std::string ratioText = ":"; // nRatio
+    std::string normText = ":";  // nNorm
+};
+
+// The figures of merit of a spectrum: the real/imaginary balance R, I and the magnitude norm N.
+struct FiguresOfMerit {
+    double r = 0;
+    double i = 0;
+    double n = 0;
+};
+
+// Over positions 1..32768 of a loaded spectrum: each part divided by its largest magnitude, summed
+// as magnitudes. A part whose largest magnitude is zero counts as 0 throughout.
+FiguresOfMerit figuresOfMerit(std::span<const Complex> spectrum);
+
+// The value cut toward zero to three decimals, as number text: 2.4999 gives "2.499", 3.0004 "3".
+std::string thousandthsText(double value);
+// T(R) + "r:" + T(I) + "i".
+std::string ratioCaption(const FiguresOfMerit& figures);
+// T(N).
+std::string normCaption(const FiguresOfMerit& figures);
+
+// The files of a voicing in the root's Matrices folder.
+std::filesystem::path voicingFolder(const RootFolder& root, const std::string& voicing);
+// The picture of letter a..g, p or q: "<voicing> (<letter>).png".
+std::filesystem::path voicingPicture(const RootFolder& root, const std::string& voicing, char letter);
+std::filesystem::path voicingSpectrumFile(const RootFolder& root, const std::string& voicing);
+std::filesystem::path voicingNoiseFile(const RootFolder& root, const std::string& voicing);
+
+// A voicing's spectrum as read from its .vec file.
+struct SpectrumReading {
+    std::vector<Complex> spectrum; // positions 0..32768
+    int recordsRead = 0;           // whole records found; the rest read as 0
+    bool missing = false;          // no file, or it could not be opened
+};
+
+// Reads positions 1..32768 from the start of the file. A short or missing file leaves the rest at 0;
+// reading never creates the file.
+SpectrumReading readVoicingSpectrum(const std::filesystem::path& file);
+
+// The 32-bit sample rate at bytes 24..27; a missing file or one shorter than 28 bytes gives 0.
+int readDeclaredSampleRate(const std::filesystem::path& file);
+
+} // namespace quenmoor

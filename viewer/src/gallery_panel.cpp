@@ -1,0 +1,164 @@
+#include "quenmoor/viewer/gallery_panel.h"
+
+#include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/window_helpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace quenmoor {
+
+namespace {
+
+const QColor kLightGrey(0xC0, 0xC0, 0xC0);
+
+void lightGreyOnBlack(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, kLightGrey);
+    palette.setColor(QPalette::ButtonText, kLightGrey);
+    widget->setPalette(palette);
+}
+
+template <class Widget> Widget* placed(Widget* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* window, const char* name, const char* text, int x, int y, int w, int h,
+              Qt::Alignment alignment, double points) {
+    auto* l = placed(new QLabel(QString::fromUtf8(text), window), name, x, y, w, h);
+    l->setAlignment(alignment | Qt::AlignVCenter);
+    l->setFont(windowFont(points));
+    lightGreyOnBlack(l);
+    return l;
+}
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
+    for (int j = 0; j < kThumbnailCount; ++j) {
+        const int x = 568 + 72 * (j % 3);
+        const int y = 24 + 72 * (j / 3);
+        auto* view = new ImageView(window);
+        view->setObjectName(QStringLiteral("Selector(%1)").arg(j));
+        view->setGeometry(x, y, 64, 64);
+        connect(view, &ImageView::clicked, this, [this, j] { emit thumbnailPicked(j); });
+        connect(view, &ImageView::secondPicked, this, [this, j] { emit thumbnailSecondPicked(j); });
+        selectors_[static_cast<std::size_t>(j)] = view;
+    }
+    matrix_ = placed(new ImageView(window), "Matrix", 22, 22, 512, 512);
+    connect(matrix_, &ImageView::clicked, this, &GalleryPanel::matrixClicked);
+    dataPage_ = placed(new ImageView(window), "DataPage", 22, 22, 512, 512);
+    connect(dataPage_, &ImageView::clicked, this, &GalleryPanel::dataPageClicked);
+
+    selectee_ =
+        label(window, "Selectee", "Spectral Essence Matrices", 568, 0, 209, 17, Qt::AlignHCenter, 9.75);
+
+    resize_ = placed(new QCheckBox(QStringLiteral("Resize"), window), "Resize", 568, 311, 89, 17);
+    dynamics_ = placed(new QCheckBox(QStringLiteral("Dynamic Phase"), window), "Dynamics", 663, 311, 121, 17);
+    for (QCheckBox* box : {resize_, dynamics_}) {
+        box->setFont(windowFont(9.75));
+        box->setChecked(true);
+        lightGreyOnBlack(box);
+    }
+    connect(resize_, &QCheckBox::clicked, this, &GalleryPanel::resizeClicked);
+    connect(dynamics_, &QCheckBox::clicked, this, &GalleryPanel::dynamicsClicked);
+
+    depth_ = placed(new QScrollBar(Qt::Horizontal, window), "Depth", 568, 328, 209, 15);
+    depth_->setRange(0, 100);
+    depth_->setSingleStep(1);
+    depth_->setPageStep(5);
+    connect(depth_, &QScrollBar::valueChanged, this, &GalleryPanel::depthChanged);
+
+    orientation_ = label(window, "Orientation", "Orientation:", 568, 342, 105, 17, Qt::AlignLeft, 9.75);
+    contrast_ = label(window, "Contrast", "Depth: 0.000", 672, 342, 105, 17, Qt::AlignRight, 9.75);
+
+    portacles_ = placed(new QPushButton(QStringLiteral("Portacles"), window), "Portacles", 568, 513, 105, 18);
+    portacles_->setFont(windowFont(8.25));
+    connect(portacles_, &QPushButton::clicked, this, &GalleryPanel::portaclesClicked);
+
+    label3_ = label(window, "Label3", "Real/Imag Ratio -->", 568, 531, 105, 13, Qt::AlignRight, 7.5);
+    label4_ = label(window, "Label4", "Magnitude Norm -->", 568, 544, 105, 13, Qt::AlignRight, 7.5);
+    ratio_ = label(window, "nRatio", ":", 672, 531, 105, 13, Qt::AlignHCenter, 7.5);
+    norm_ = label(window, "nNorm", ":", 672, 544, 105, 13, Qt::AlignHCenter, 7.5);
+}
+
+ImageView* GalleryPanel::view(int index) const {
+    if (index == kMatrixView) return matrix_;
+    if (index == kDataPageView) return dataPage_;
+    return selectors_.at(static_cast<std::size_t>(index));
+}
+
+void GalleryPanel::sync(const ViewerState& state) {
+    const GalleryState& g = state.gallery;
+    const LoadedVoicing& loaded = state.loaded;
+
+    matrix_->setGeometry(g.matrixGeometry.left, g.matrixGeometry.top, g.matrixGeometry.size,
+                         g.matrixGeometry.size);
+    matrix_->setVisible(g.matrixVisible);
+    matrix_->setEnabled(state.matrixEnabled);
+    dataPage_->setVisible(state.dataPageVisible);
+    dataPage_->setEnabled(state.dataPageEnabled);
+
+    selectee_->setText(qtext(g.selectee));
+    orientation_->setText(qtext(g.orientation));
+    contrast_->setText(qtext(g.contrast));
+    ratio_->setText(qtext(loaded.ratioText));
+    norm_->setText(qtext(loaded.normText));
+    {
+        const QSignalBlocker blockResize(resize_), blockDynamics(dynamics_), blockDepth(depth_);
+        resize_->setChecked(g.resizeChecked);
+        dynamics_->setChecked(g.dynamicsChecked);
+        depth_->setValue(g.depth);
+    }
+    resize_->setEnabled(state.resizeBoxEnabled);
+    dynamics_->setEnabled(state.dynamicsBoxEnabled);
+    depth_->setEnabled(g.depthEnabled);
+    portacles_->setEnabled(g.portaclesEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{selectee_, resize_, dynamics_, depth_, orientation_,
+                                                      contrast_, label3_, label4_, ratio_, norm_})
+        w->setVisible(g.columnShown);
+}
+
+void GalleryPanel::raiseMatrix() {
+    matrix_->raise();
+}
+
+void GalleryPanel::show(int index, const std::filesystem::path& picture) {
+    view(index)->showPicture(QString::fromStdString(picture.string()));
+}
+
+void GalleryPanel::colourTurn(int index, int hue, int saturation, int lightness) {
+    view(index)->colourTurn(hue, saturation, lightness);
+}
+
+void GalleryPanel::rotate(int index, double degrees) {
+    view(index)->rotate(degrees);
+}
+
+void GalleryPanel::mirror(int index) {
+    view(index)->mirror();
+}
+
+void GalleryPanel::contrast(int index, int depth) {
+    view(index)->setContrast(depth);
+}
+
+void GalleryPanel::finishThumbnail(int index, int frameWidth, int lighten, int darken) {
+    view(index)->finishThumbnail(frameWidth, lighten, darken);
+}
+
+void GalleryPanel::refresh(int index) {
+    view(index)->refresh();
+}
+
+} // namespace quenmoor

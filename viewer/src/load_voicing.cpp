@@ -1,0 +1,146 @@
+#include "quenmoor/viewer/load_voicing.h"
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/rendering/rendering_computation.h"
+
+#include <exception>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace quenmoor {
+
+namespace {
+
+constexpr const char* kMatrixLetters = "abcdef";
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+std::string quoted(const fs::path& file) {
+    std::string text = "\"";
+    text += file.string();
+    text += '"';
+    return text;
+}
+
+// The notice for a spectrum file that is missing or shorter than its 32768 records; empty when whole.
+std::string spectrumNotice(const fs::path& file, const SpectrumReading& reading) {
+    if (reading.missing) return quoted(file) + " could not be read; the voicing's spectrum reads as silence.";
+    if (reading.recordsRead < kVoicingSpectrumRecords)
+        return quoted(file) + " holds " + std::to_string(reading.recordsRead) + " of its " +
+               std::to_string(kVoicingSpectrumRecords) + " spectrum values; the rest read as 0.";
+    return {};
+}
+
+std::uint64_t fileSize(const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return error ? 0 : size;
+}
+
+void addNotice(std::string& notices, const std::string& notice) {
+    if (notice.empty()) return;
+    if (!notices.empty()) notices += "\n";
+    notices += notice;
+}
+
+// Rebuilds the reinforcement renderings from the noise file; false (with a notice) when it cannot be
+// read, in which case the renderings of an earlier voicing stay in place.
+bool rebuildReinforcement(const fs::path& noise, const RootFolder& root, std::string& notices) {
+    try {
+        BuildReinforcement(noise, root);
+    } catch (const std::exception& error) {
+        addNotice(notices, std::string(error.what()) + "; no reinforcement for this voicing.");
+        return false;
+    }
+    if (fileSize(noise) < 44 + kReinforcementDataBytes)
+        addNotice(notices, quoted(noise) + " is shorter than its noise data; the rest plays as silence.");
+    return true;
+}
+
+} // namespace
+
+void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
+    if (state.listingsChosen < 0) return;
+    GalleryState& gallery = state.gallery;
+    LoadedVoicing& loaded = state.loaded;
+    const RootFolder& root = state.program.root;
+    state.loading = true;
+
+    gallery.matrixVisible = false;
+    state.blankerHeight = kBlankerEmpty;
+    state.blankerVisible = true;
+    if (hooks.yield) hooks.yield();
+
+    call(hooks.resetChannels);
+
+    state.matrixEnabled = true;
+    state.dataPageEnabled = true;
+    state.dataPageVisible = false;
+    state.dataMapsVisible = false;
+    gallery.matrixVisible = true;
+    gallery.columnShown = true;
+
+    PictureViews* views = hooks.views;
+    if (views) views->show(kMatrixView, {});
+
+    state.voicingName = state.listings[static_cast<std::size_t>(state.listingsChosen)];
+    const std::string& name = state.voicingName;
+    gallery.portaclesEnabled = true;
+
+    if (views) {
+        for (int j = 0; j < 6; ++j) {
+            const fs::path picture = voicingPicture(root, name, kMatrixLetters[j]);
+            views->show(j, picture);
+            views->show(j + 6, picture);
+            applyTransposedTreatment(*views, j + 6);
+        }
+    }
+
+    gallery.depthEnabled = false;
+    gallery.orientation = "Orientation:";
+    loaded.portacleLetter = 'q';
+    if (views) views->refresh(kMatrixView);
+
+    if (views) {
+        for (int j = 0; j < kThumbnailCount; ++j) {
+            views->finishThumbnail(j, 1, 32, 16);
+            views->refresh(j);
+        }
+        views->show(kDataPageView, voicingPicture(root, name, 'g'));
+    }
+
+    std::string notices;
+    const fs::path spectrumFile = voicingSpectrumFile(root, name);
+    SpectrumReading reading = readVoicingSpectrum(spectrumFile);
+    addNotice(notices, spectrumNotice(spectrumFile, reading));
+    loaded.loadedSpectrum = std::move(reading.spectrum);
+
+    const FiguresOfMerit figures = figuresOfMerit(loaded.loadedSpectrum);
+    loaded.ratioText = ratioCaption(figures);
+    loaded.normText = normCaption(figures);
+
+    call(hooks.resetDensities);
+
+    const fs::path noise = voicingNoiseFile(root, name);
+    const int rate = readDeclaredSampleRate(noise);
+    // An 8000 Hz noise file, or one that cannot be read, leaves the reinforcement boxes as they are.
+    if (rate != kNoReinforcementRate && rebuildReinforcement(noise, root, notices)) {
+        call(hooks.resetReinforcement);
+        loaded.reinforcementAvailable = true;
+    } else {
+        loaded.reinforcementAvailable = false;
+    }
+
+    call(hooks.hideDataPageViews);
+
+    state.blankerHeight = kBlankerAway;
+    state.blankerVisible = false;
+    state.loading = false;
+    if (hooks.yield) hooks.yield();
+    if (!notices.empty()) showMessage(hooks.message, notices);
+}
+
+} // namespace quenmoor
