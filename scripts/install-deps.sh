@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev libgl-dev
+    libsndfile1-dev libsoxr-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
     xvfb pulseaudio pulseaudio-utils sox
 )

@@ -1,7 +1,9 @@
 // quenmoor: the desktop program. Opens the main window "Harmonic Experience" on the root folder,
-// creating whatever of the installed layout is missing first.
+// creating whatever of the installed layout is missing first, and on a newcomer's first start the
+// demo recording.
 
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/import/demo_recording.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/viewer/form1.h"
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
             QStringLiteral("The program's folders could not be set up under\n%1\n\n%2")
                 .arg(QString::fromStdString(program.root.root.string()), QString::fromLocal8Bit(e.what())));
         return 1;
+    }
+    try {
+        quenmoor::ensureDemoRecording(program.root);
+    } catch (const std::exception& e) {
+        // The demo is a welcome, not a need: the program starts without it.
+        std::fprintf(stderr, "quenmoor: the demo recording could not be written: %s\n", e.what());
     }
 
     quenmoor::Form1 window(program);

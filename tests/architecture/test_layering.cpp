@@ -34,7 +34,7 @@ std::vector<std::string> qtIncludesUnder(const fs::path& folder) {
 
 TEST(Layering, CoreLibrariesIncludeNoQtHeader) {
     const fs::path source = QUENMOOR_SOURCE_DIR;
-    for (const char* folder : {"analysis", "rendering/include", "rendering/src", "platform/core",
+    for (const char* folder : {"analysis", "import", "rendering/include", "rendering/src", "platform/core",
                                "viewer/data_page", "viewer/logic"}) {
         const auto hits = qtIncludesUnder(source / folder);
         EXPECT_TRUE(hits.empty()) << folder << " includes Qt:\n" << ::testing::PrintToString(hits);

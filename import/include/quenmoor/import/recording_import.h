@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quenmoor {
+
+// What a recording must be to be processed, as the user reads it.
+inline constexpr const char* kAcceptedFormats = "mono 32000 Hz 16-bit or mono 6000 Hz 8-bit";
+
+// A file name for a new recording in folder: stem + ".wav", or stem + " (2).wav", " (3).wav" … when
+// that is taken (by a hidden file too). Leading dots are dropped so that the recording is listed.
+std::string freeRecordingName(const std::filesystem::path& folder, const std::string& stem);
+
+struct ImportResult {
+    std::string fileName;   // the new recording's name in the Waves folder
+    bool converted = false; // false: the file was already "voice" or "phone" and is copied unchanged
+};
+
+// Takes one sound file into the Waves folder as a new recording named after it. A "voice" or
+// "phone" recording is copied byte for byte; any other sound is converted to "voice". The source is
+// only read, never changed. Throws ImportError with a text for the user when the file cannot be
+// taken in.
+ImportResult importRecording(const std::filesystem::path& source, const std::filesystem::path& wavesFolder);
+
+// Why a recording was refused, e.g. "44100 Hz, 2 channels, 16-bit: needs mono 32000 Hz 16-bit or
+// mono 6000 Hz 8-bit".
+std::string rejectionReason(const std::filesystem::path& recording);
+
+} // namespace quenmoor
