@@ -1,0 +1,66 @@
+#include "quenmoor/viewer/data_page/data_page.h"
+
+#include "quenmoor/viewer/data_page/harmonic_series.h"
+
+#include <algorithm>
+
+namespace quenmoor {
+
+void DeriveSpectra(DataPageState& page, std::span<const Complex> loadedSpectrum) {
+    page.strip.zoomFactor = zoomFactorOf(page.strip.zoomCaption);
+    page.strip.rootBin = 0;
+    page.spectra = deriveBins(loadedSpectrum);
+    // A voicing silent above 0 Hz draws nothing; its readouts show 0, not another voicing's bins.
+    if (page.spectra.peakMagnitude == 0) page.strip.table = {};
+}
+
+void redrawStrip(DataPageState& page) {
+    page.drawing = DrawStrip(page.strip, page.spectra);
+    paintStrip(page.drawing, page.surfaces);
+}
+
+void ShowData(DataPageState& page, std::span<const Complex> loadedSpectrum,
+              const std::function<void()>& yield) {
+    page.shown = PageShown::Open;
+    if (yield) yield();
+    page.strip.zoomCaption = "zoom";
+    page.strip.scroll = ScrollBarSettings{};
+    page.polarShown = false;
+    DeriveSpectra(page, loadedSpectrum);
+    redrawStrip(page);
+}
+
+void SpectraZoomClicked(DataPageState& page) {
+    nextZoomStep(page.strip);
+    redrawStrip(page);
+}
+
+void SpectraScrolled(DataPageState& page, int value) {
+    // At "zoom" the scroll bar is disabled: the strip always starts at 0 Hz.
+    if (!page.strip.scroll.enabled) return;
+    page.strip.scroll.value = std::clamp(value, 0, page.strip.scroll.maximum);
+    redrawStrip(page);
+}
+
+void SpectraDataClicked(DataPageState& page) {
+    if (page.shown == PageShown::Open) page.shown = PageShown::Picture;
+}
+
+void DataPageClicked(DataPageState& page) {
+    page.shown = PageShown::Closed;
+}
+
+void SpectraExitClicked(DataPageState& page) {
+    page.shown = PageShown::Closed;
+}
+
+void VoicingLoaded(DataPageState& page) {
+    page.shown = PageShown::Closed;
+    page.polarShown = false;
+}
+
+bool SpectraMapDoubleClicked(const DataPageState& page, const std::filesystem::path& file) {
+    return Harmonics(page.spectra, page.strip.rootBin, file);
+}
+
+} // namespace quenmoor
