@@ -168,14 +168,23 @@ TEST(DataPage, OpensAndClosesThroughItsThreeStates) {
     EXPECT_EQ(page.shown, PageShown::Picture);
     DataPageClicked(page);
     EXPECT_EQ(page.shown, PageShown::Closed);
+
+    // Reopening hides the maps but leaves a chart up; loading hides both.
     ShowData(page, twoBins(), nullptr);
-    page.polarShown = true;
+    SpectraTypeClicked(page, SpectraView::Chart, nullptr);
+    EXPECT_EQ(page.views.fundamentalCaption,
+              "Fundamental: 1953.125Hz, 135\xC2\xB0 - Diesis: 0% - Origin: 0%");
     SpectraExitClicked(page);
     EXPECT_EQ(page.shown, PageShown::Closed);
     ShowData(page, twoBins(), nullptr);
-    EXPECT_FALSE(page.polarShown);
+    EXPECT_TRUE(page.views.octaveChartVisible);
+    SpectraTypeClicked(page, SpectraView::Polar, nullptr);
+    ShowData(page, twoBins(), nullptr);
+    EXPECT_FALSE(page.views.octaveMapVisible || page.views.phaseMapVisible || page.views.phaseLinearVisible);
+    SpectraTypeClicked(page, SpectraView::Chart, nullptr);
     VoicingLoaded(page);
     EXPECT_EQ(page.shown, PageShown::Closed);
+    EXPECT_FALSE(page.views.octaveChartVisible || page.views.fundamentalVisible);
 }
 
 } // namespace

@@ -25,9 +25,16 @@ void ShowData(DataPageState& page, std::span<const Complex> loadedSpectrum,
     if (yield) yield();
     page.strip.zoomCaption = "zoom";
     page.strip.scroll = ScrollBarSettings{};
-    page.polarShown = false;
+    // A chart shown when the page was closed stays up; the maps do not.
+    page.views.octaveMapVisible = page.views.phaseLinearVisible = page.views.phaseMapVisible = false;
     DeriveSpectra(page, loadedSpectrum);
     redrawStrip(page);
+}
+
+void SpectraTypeClicked(DataPageState& page, SpectraView view, const std::function<void()>& yield) {
+    const StripQuote quote{page.strip.table(1, 4), page.strip.table(2, 4)};
+    SpectraTypeClick(
+        page.views, view, chartSourceOf(page.spectra), kBinWidth, quote, yield ? yield : [] {});
 }
 
 void SpectraZoomClicked(DataPageState& page) {
@@ -56,7 +63,7 @@ void SpectraExitClicked(DataPageState& page) {
 
 void VoicingLoaded(DataPageState& page) {
     page.shown = PageShown::Closed;
-    page.polarShown = false;
+    HideSpectraViews(page.views);
 }
 
 bool SpectraMapDoubleClicked(const DataPageState& page, const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/complex.h"
 #include "quenmoor/viewer/data_page/derived_spectra.h"
+#include "quenmoor/viewer/data_page/spectra_views.h"
 #include "quenmoor/viewer/data_page/spectrum_strip.h"
 
 #include <filesystem>
@@ -20,8 +21,8 @@ struct DataPageState {
     StripState strip;
     StripDrawing drawing; // the strip's last drawing
     StripSurfaces surfaces;
+    SpectraViewState views; // the polar and chart views over the strip
     PageShown shown = PageShown::Closed;
-    bool polarShown = false; // the octave and phase maps and the phase strip are up
 };
 
 // Recomputes the derived arrays from the loaded spectrum (positions 0..32768). The root bin goes
@@ -36,6 +37,8 @@ void redrawStrip(DataPageState& page);
 // pending window events run once, after the curtain goes up.
 void ShowData(DataPageState& page, std::span<const Complex> loadedSpectrum,
               const std::function<void()>& yield);
+// A view button: the linear, polar or chart view from the current arrays and strip table.
+void SpectraTypeClicked(DataPageState& page, SpectraView view, const std::function<void()>& yield);
 // "zoom": the next zoom step, then the strip again.
 void SpectraZoomClicked(DataPageState& page);
 // The scroll bar moved to a value (held to its range); the strip is drawn again. A disabled
@@ -47,7 +50,7 @@ void SpectraDataClicked(DataPageState& page);
 void DataPageClicked(DataPageState& page);
 // "close": back to the matrix view.
 void SpectraExitClicked(DataPageState& page);
-// Loading a voicing closes the page and its maps.
+// Loading a voicing closes the page and hides its views.
 void VoicingLoaded(DataPageState& page);
 
 // A double click on the magnitude strip: writes the harmonic series of the root bin to the file and
