@@ -170,6 +170,11 @@ void RenderingSignal::repeatPeriodStart() {
 
 RenderingPartials ComputeRendering(std::span<const Complex> spectrum, int d, int di, char letter,
                                    const RootFolder& root) {
+    return ComputeRendering(spectrum, d, di, letter, root.ephemeral());
+}
+
+RenderingPartials ComputeRendering(std::span<const Complex> spectrum, int d, int di, char letter,
+                                   const std::filesystem::path& folder) {
     if (spectrum.size() < static_cast<std::size_t>(kRenderingPoints) + 1)
         throw std::invalid_argument("the spectrum needs positions 1 to 32768");
     checkDensity(d);
@@ -184,7 +189,7 @@ RenderingPartials ComputeRendering(std::span<const Complex> spectrum, int d, int
     normalise(w, 1, real.peak);
     normalise(w, 0, imaginary.peak);
     w.repeatPeriodStart();
-    StretchToDivisors(w, letter, root);
+    StretchToDivisors(w, letter, folder);
     return {real.kept, imaginary.kept};
 }
 
@@ -203,6 +208,10 @@ void BuildReinforcement(const std::filesystem::path& noiseFile, const RootFolder
 }
 
 void StretchToDivisors(const RenderingSignal& signal, char letter, const RootFolder& root) {
+    StretchToDivisors(signal, letter, root.ephemeral());
+}
+
+void StretchToDivisors(const RenderingSignal& signal, char letter, const std::filesystem::path& folder) {
     bool known = false;
     for (char l : kRenderingLetters) known = known || l == letter;
     if (!known) throw std::invalid_argument(std::string("no rendering set of letter ") + letter);
@@ -210,7 +219,7 @@ void StretchToDivisors(const RenderingSignal& signal, char letter, const RootFol
     SampleBlock block;
     for (std::size_t divisor = 0; divisor < kDivisorTexts.size(); ++divisor) {
         stretchInto(block, signal, divisor);
-        writeRenderingFile(root.ephemeral() / renderingFileName(letter, kDivisorTexts[divisor]),
+        writeRenderingFile(folder / renderingFileName(letter, kDivisorTexts[divisor]),
                            block.first(kDivisorValueCounts[divisor]));
     }
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -403,4 +404,48 @@ TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
     player.DSEject();
     EXPECT_FALSE(player.DSIsPlaying());
     EXPECT_FALSE(player.DSPlay());
+}
+
+TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    qt::SoundServerLock lock;
+    qt::TempFolder folder;
+    const auto tone = folder.path() / "tone.wav";
+    qt::writeFile(tone, toneFile(32768));
+
+    // A fourth output that exists only for this test.
+    const std::string load = "pactl load-module module-null-sink sink_name=quenmoor_sink_gone "
+                             "sink_properties=device.description=Quenmoor_Test_Gone 2>/dev/null";
+    FILE* pipe = popen(load.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char module[32] = {};
+    const bool read = std::fgets(module, sizeof module, pipe) != nullptr;
+    pclose(pipe);
+    ASSERT_TRUE(read) << "pactl could not add an output";
+    const std::string unload = std::string("pactl unload-module ") + module;
+
+    SoundPlayer player;
+    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, "Quenmoor_Test_Gone") > 0; }));
+    ASSERT_TRUE(player.setDevice(playerIndexOf(player, "Quenmoor_Test_Gone")));
+    ASSERT_TRUE(player.load(tone));
+    ASSERT_EQ(std::system(unload.c_str()), 0);
+    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, "Quenmoor_Test_Gone") == 0; }));
+
+    MonitorRecorder monitor("A"); // the server's default output
+    ASSERT_TRUE(monitor.started());
+    ASSERT_TRUE(player.playLooping());
+    EXPECT_TRUE(player.fallenBackToDefault());
+    EXPECT_TRUE(waitFor([&] {
+        monitor.poll();
+        return monitor.recentPeak() > kLoud;
+    })) << "the tone did not reach the default output";
+    EXPECT_TRUE(player.isPlaying());
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+
+    // Choosing a present device again ends the fallback.
+    ASSERT_TRUE(player.setDevice(playerIndexOf(player, "Quenmoor_Test_B")));
+    ASSERT_TRUE(player.playLooping());
+    EXPECT_FALSE(player.fallenBackToDefault());
+    player.stop();
 }

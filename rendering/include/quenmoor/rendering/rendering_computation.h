@@ -53,6 +53,9 @@ class RenderingSignal {
 // another letter, and FileError when a file cannot be written.
 RenderingPartials ComputeRendering(std::span<const Complex> spectrum, int d, int di, char letter,
                                    const RootFolder& root);
+// The same, writing the rendering set into folder instead.
+RenderingPartials ComputeRendering(std::span<const Complex> spectrum, int d, int di, char letter,
+                                   const std::filesystem::path& folder);
 
 // Writes the reinforcement rendering set (letter 'n') from the two-channel 16-bit noise data that
 // starts at byte 44 of a voicing's .wav file, without normalising. A file shorter than its 131072
@@ -67,5 +70,6 @@ void BuildReinforcement(const std::filesystem::path& noiseFile, const RootFolder
 // two-channel, 32000 Hz, 16-bit header of its data whenever they are anything else (a new file
 // included). Throws std::invalid_argument for a letter other than 'a', 'b', 'c' or 'n'.
 void StretchToDivisors(const RenderingSignal& signal, char letter, const RootFolder& root);
+void StretchToDivisors(const RenderingSignal& signal, char letter, const std::filesystem::path& folder);
 
 } // namespace quenmoor
