@@ -29,7 +29,7 @@ std::vector<Complex> sungVowel() {
 
 void BM_StripRedraw(benchmark::State& state) {
     DataPageState page;
-    ShowData(page, sungVowel(), nullptr);
+    OpenDataPage(page, sungVowel());
     // 0: "zoom", 20 bins a column; 5: "80x", one bin over four columns.
     for (int i = 0; i < state.range(0); ++i) SpectraZoomClicked(page);
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_OpenPage(benchmark::State& state) {
     const std::vector<Complex> spectrum = sungVowel();
     DataPageState page;
     for (auto _ : state) {
-        ShowData(page, spectrum, nullptr);
+        OpenDataPage(page, spectrum);
         benchmark::DoNotOptimize(page.surfaces.magnitude.pixels().data());
     }
 }

@@ -144,7 +144,7 @@ TEST(Harmonics, ADoubleClickWritesTheFileOnlyOnceARootIsChosen) {
     quenmoor::test::TempFolder folder;
     const std::filesystem::path file = folder.path() / "harmonics.txt";
     DataPageState page;
-    ShowData(page, spectrumWith({{2, {0, 10}}, {13, {3, 4}}, {25, {-1, 0}}}), nullptr);
+    OpenDataPage(page, spectrumWith({{2, {0, 10}}, {13, {3, 4}}, {25, {-1, 0}}}));
     EXPECT_FALSE(SpectraMapDoubleClicked(page, file));
     EXPECT_FALSE(std::filesystem::exists(file));
 

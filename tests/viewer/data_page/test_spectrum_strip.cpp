@@ -17,7 +17,7 @@ std::vector<Complex> twoBins() {
 
 DataPageState openedPage(const std::vector<Complex>& spectrum) {
     DataPageState page;
-    ShowData(page, spectrum, nullptr);
+    OpenDataPage(page, spectrum);
     return page;
 }
 
@@ -143,7 +143,7 @@ TEST(SpectrumStrip, ABackgroundClickAt80xStillDraws) {
 TEST(SpectrumStrip, ASilentVoicingDrawsNothingAndReadsZero) {
     DataPageState page = openedPage(twoBins());
     PointerMoved(page.strip, StripSurface::Magnitude, 99);
-    ShowData(page, spectrumWith({{1, {5, 0}}}), nullptr);
+    OpenDataPage(page, spectrumWith({{1, {5, 0}}}));
     for (const StripColumn& column : page.drawing.columns) ASSERT_EQ(column.colour, 0u);
     EXPECT_EQ(page.surfaces.magnitude.pixel(0, 253), 0u);
     EXPECT_EQ(PointerMoved(page.strip, StripSurface::Magnitude, 99), "cplx: 0Hz,0% (0\xC2\xB0,0%r,0%i)");
@@ -158,33 +158,17 @@ TEST(SpectrumStrip, PointersOutsideTheColumnsReadTheEdgeColumns) {
     EXPECT_EQ(readoutColumn(900), 800);
 }
 
-TEST(DataPage, OpensAndClosesThroughItsThreeStates) {
+TEST(DataPage, ReopeningHidesTheMapsButLeavesAChartUp) {
     DataPageState page;
-    int yields = 0;
-    ShowData(page, twoBins(), [&] { ++yields; });
-    EXPECT_EQ(yields, 1);
-    EXPECT_EQ(page.shown, PageShown::Open);
-    SpectraDataClicked(page);
-    EXPECT_EQ(page.shown, PageShown::Picture);
-    DataPageClicked(page);
-    EXPECT_EQ(page.shown, PageShown::Closed);
-
-    // Reopening hides the maps but leaves a chart up; loading hides both.
-    ShowData(page, twoBins(), nullptr);
+    OpenDataPage(page, twoBins());
     SpectraTypeClicked(page, SpectraView::Chart, nullptr);
     EXPECT_EQ(page.views.fundamentalCaption,
               "Fundamental: 1953.125Hz, 135\xC2\xB0 - Diesis: 0% - Origin: 0%");
-    SpectraExitClicked(page);
-    EXPECT_EQ(page.shown, PageShown::Closed);
-    ShowData(page, twoBins(), nullptr);
+    OpenDataPage(page, twoBins());
     EXPECT_TRUE(page.views.octaveChartVisible);
     SpectraTypeClicked(page, SpectraView::Polar, nullptr);
-    ShowData(page, twoBins(), nullptr);
+    OpenDataPage(page, twoBins());
     EXPECT_FALSE(page.views.octaveMapVisible || page.views.phaseMapVisible || page.views.phaseLinearVisible);
-    SpectraTypeClicked(page, SpectraView::Chart, nullptr);
-    VoicingLoaded(page);
-    EXPECT_EQ(page.shown, PageShown::Closed);
-    EXPECT_FALSE(page.views.octaveChartVisible || page.views.fundamentalVisible);
 }
 
 } // namespace

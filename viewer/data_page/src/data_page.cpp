@@ -19,10 +19,7 @@ void redrawStrip(DataPageState& page) {
     paintStrip(page.drawing, page.surfaces);
 }
 
-void ShowData(DataPageState& page, std::span<const Complex> loadedSpectrum,
-              const std::function<void()>& yield) {
-    page.shown = PageShown::Open;
-    if (yield) yield();
+void OpenDataPage(DataPageState& page, std::span<const Complex> loadedSpectrum) {
     page.strip.zoomCaption = "zoom";
     page.strip.scroll = ScrollBarSettings{};
     // A chart shown when the page was closed stays up; the maps do not.
@@ -47,23 +44,6 @@ void SpectraScrolled(DataPageState& page, int value) {
     if (!page.strip.scroll.enabled) return;
     page.strip.scroll.value = std::clamp(value, 0, page.strip.scroll.maximum);
     redrawStrip(page);
-}
-
-void SpectraDataClicked(DataPageState& page) {
-    if (page.shown == PageShown::Open) page.shown = PageShown::Picture;
-}
-
-void DataPageClicked(DataPageState& page) {
-    page.shown = PageShown::Closed;
-}
-
-void SpectraExitClicked(DataPageState& page) {
-    page.shown = PageShown::Closed;
-}
-
-void VoicingLoaded(DataPageState& page) {
-    page.shown = PageShown::Closed;
-    HideSpectraViews(page.views);
 }
 
 bool SpectraMapDoubleClicked(const DataPageState& page, const std::filesystem::path& file) {
