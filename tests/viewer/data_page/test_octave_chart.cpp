@@ -128,6 +128,24 @@ TEST(OctaveChart, HighestOfEqualPeaksIsTheFundamental) {
     EXPECT_EQ(chart.fundamentalClass, chartPlace(5000).pitchClass);
 }
 
+TEST(OctaveChart, FundamentalLineQuotesTheStripAsLastDrawn) {
+    ChartSpectrum s;
+    for (int bin = 1; bin <= 40; ++bin) s.set(bin, bin, 0); // bin b: b per cent of the peak
+    s.set(1000, 100, 0);
+    const ChartSource source = s.source();
+    StripState strip;
+    const auto fundamental = [&] {
+        DrawStrip(strip, s.derived);
+        return DrawOctaveChart(source, kBinWidth, stripQuoteOf(strip.table)).fundamental;
+    };
+    // "zoom": columns 1 and 2 hold bins 19 and 39, the strongest of 20 each.
+    EXPECT_EQ(fundamental(), "Fundamental: 976.5625Hz, 90° - Diesis: 39% - Origin: 19%");
+    nextZoomStep(strip); // "5x": four bins a column
+    EXPECT_EQ(fundamental(), "Fundamental: 976.5625Hz, 90° - Diesis: 7% - Origin: 3%");
+    strip.scroll.value = 8;
+    EXPECT_EQ(fundamental(), "Fundamental: 976.5625Hz, 90° - Diesis: 15% - Origin: 11%");
+}
+
 TEST(OctaveChart, PeakOfZeroPrintsNoCell) {
     ChartSpectrum s;
     s.set(0, 1, 1);

@@ -44,7 +44,7 @@ TEST(PolarMaps, PowersOfTwoPointStraightUpOnTheOctaveMap) {
     const double b = 2 * std::acos(-1.0) * 14 / 360;
     EXPECT_EQ(maps.phaseLines[10],
               (ChartLine{196, 196, static_cast<int>(std::nearbyint(196 + 172 * std::sin(b))),
-                         static_cast<int>(std::nearbyint(196 - 172 * std::cos(b))), s.colour[1025]}));
+                         static_cast<int>(std::nearbyint(196 - 172 * std::cos(b))), s.derived.colour[1025]}));
 }
 
 TEST(PolarMaps, SharesOfTheQuadrants) {

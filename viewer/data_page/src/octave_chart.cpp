@@ -34,6 +34,10 @@ std::string fundamentalLine(const ChartSource& source, int p, double binWidth, c
 
 } // namespace
 
+StripQuote stripQuoteOf(const StripTable& table) {
+    return {table(1, 4), table(2, 4)};
+}
+
 ChartPlace chartPlace(int bin) {
     const double octaves = std::log(static_cast<double>(bin)) / std::log(2.0);
     const double octave = std::floor(octaves);

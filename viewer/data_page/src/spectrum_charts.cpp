@@ -90,6 +90,12 @@ PolarMaps DrawPolarMaps(const ChartSource& source) {
     return maps;
 }
 
+Bitmap paintMapLines(const std::vector<ChartLine>& lines) {
+    Bitmap map(2 * kMapCentre + 2, 2 * kMapCentre + 2);
+    for (const ChartLine& l : lines) map.line(l.x0, l.y0, l.x1, l.y1, l.colour);
+    return map;
+}
+
 std::vector<ChartText> quadDataTexts(const std::array<std::string, 4>& captions) {
     // 49 px wide labels: the right-hand two end at x 336 + 49.
     return {{385, 8, captions[0], kChartDarkGrey, TextAnchor::Right},

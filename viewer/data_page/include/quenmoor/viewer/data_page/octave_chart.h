@@ -2,6 +2,7 @@
 
 #include "quenmoor/viewer/data_page/chart_draw_list.h"
 #include "quenmoor/viewer/data_page/chart_source.h"
+#include "quenmoor/viewer/data_page/spectrum_strip.h"
 
 #include <array>
 #include <string>
@@ -38,6 +39,7 @@ struct StripQuote {
     double origin = 0; // column 1, row 4
     double diesis = 0; // column 2, row 4
 };
+StripQuote stripQuoteOf(const StripTable& table);
 
 struct PrintedCell {
     int pitchClass;

@@ -38,6 +38,10 @@ struct PolarMaps {
 // captions empty.
 PolarMaps DrawPolarMaps(const ChartSource& source);
 
+// The lines of a map painted on its black 394 × 394 drawing area, in order, each including both
+// end points and without antialiasing: a later line covers an earlier one where they cross.
+Bitmap paintMapLines(const std::vector<ChartLine>& lines);
+
 // The four QuadData captions at their places on the phase map: top right, bottom right, bottom
 // left, top left.
 std::vector<ChartText> quadDataTexts(const std::array<std::string, 4>& captions);
