@@ -29,9 +29,9 @@ void OpenDataPage(DataPageState& page, std::span<const Complex> loadedSpectrum) 
 }
 
 void SpectraTypeClicked(DataPageState& page, SpectraView view, const std::function<void()>& yield) {
-    const StripQuote quote{page.strip.table(1, 4), page.strip.table(2, 4)};
     SpectraTypeClick(
-        page.views, view, chartSourceOf(page.spectra), kBinWidth, quote, yield ? yield : [] {});
+        page.views, view, chartSourceOf(page.spectra), kBinWidth, stripQuoteOf(page.strip.table),
+        yield ? yield : [] {});
 }
 
 void SpectraZoomClicked(DataPageState& page) {
