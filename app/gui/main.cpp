@@ -1,12 +1,13 @@
 // quenmoor: the desktop program. Opens the main window "Harmonic Experience" on the root folder,
 // creating whatever of the installed layout is missing first, and on a newcomer's first start the
-// demo recording.
+// demo recording; hands the main window the processing window.
 
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/import/demo_recording.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/root_folder.h"
-#include "quenmoor/viewer/form1.h"
+#include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/viewer/main_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -37,7 +39,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenmoor: the demo recording could not be written: %s\n", e.what());
     }
 
-    quenmoor::Form1 window(program);
+    quenmoor::MainWindow window(program);
+    window.setProcessingWindowFactory([](quenmoor::ProgramState& state, QWidget* parent) {
+        return std::unique_ptr<QDialog>(std::make_unique<quenmoor::ProcessingWindow>(state, parent));
+    });
     window.showMaximized();
     window.startUp();
     const int rc = app.exec();

@@ -1,0 +1,58 @@
+#include "cli.h"
+
+#include "commands.h"
+
+#include <array>
+
+namespace quenmoor::cli {
+
+namespace {
+
+// A new subcommand adds one line here and its function in a file of its own.
+constexpr std::array kCommands{
+    Command{"process", "process every recording waiting in the Waves folder into a voicing", processCommand},
+};
+
+void printUsage(std::ostream& to) {
+    to << "Usage: quenmoor-cli COMMAND [OPTIONS]\n"
+          "\n"
+          "Works on the Quenmoor root folder without windows.\n"
+          "\n"
+          "Commands:\n";
+    for (const Command& command : kCommands) {
+        std::string name(command.name);
+        name.resize(12, ' ');
+        to << "  " << name << command.summary << "\n";
+    }
+    to << "\n"
+          "Run \"quenmoor-cli COMMAND --help\" for a command's options.\n";
+}
+
+} // namespace
+
+std::span<const Command> commands() {
+    return kCommands;
+}
+
+int runCommand(std::string_view name, const std::vector<std::string>& args, CliContext& context) {
+    for (const Command& command : kCommands)
+        if (command.name == name) return command.run(args, context);
+    context.err << "quenmoor-cli: unknown command \"" << name << "\"\n\n";
+    printUsage(context.err);
+    return 2;
+}
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        printUsage(err);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(out);
+        return 0;
+    }
+    CliContext context{"quenmoor-cli " + args[0], out, err};
+    return runCommand(args[0], {args.begin() + 1, args.end()}, context);
+}
+
+} // namespace quenmoor::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli.h"
+
+#include <string>
+#include <vector>
+
+namespace quenmoor::cli {
+
+// One function per subcommand, each in its own file.
+
+// process [--root DIR]: processes every recording waiting in the Waves folder.
+int processCommand(const std::vector<std::string>& args, CliContext& context);
+
+} // namespace quenmoor::cli

@@ -1,0 +1,42 @@
+#include "quenmoor/platform/surface_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quenmoor {
+
+QImage toImage(const Bitmap& bitmap) {
+    QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB888);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const Colour c = bitmap.pixel(x, y);
+            line[3 * x] = static_cast<uchar>(redOf(c));
+            line[3 * x + 1] = static_cast<uchar>(greenOf(c));
+            line[3 * x + 2] = static_cast<uchar>(blueOf(c));
+        }
+    }
+    return image;
+}
+
+SurfaceView::SurfaceView(const Bitmap* bitmap, int inset, QWidget* parent)
+    : QWidget(parent), bitmap_(bitmap), inset_(inset) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SurfaceView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (inset_ > 0) {
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (bitmap_ && bitmap_->width() > 0) painter.drawImage(inset_, inset_, toImage(*bitmap_));
+}
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit clicked();
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace quenmoor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "quenmoor/processing_window/processing_window_state.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QListWidget;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace quenmoor {
+
+class SurfaceView;
+
+// "Harmonic Processing": lists the recordings waiting in Waves, starts the recorder and runs the
+// processing of one recording (or of all of them), showing the run's drawing surfaces. Opened
+// modally by the main window; "Close" ends the modal display.
+class ProcessingWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ProcessingWindow(ProgramState& program, QWidget* parent = nullptr);
+    ~ProcessingWindow() override;
+
+    ProcessingWindowState& state() { return state_; }
+    // The window's hooks: a message box, a yield that repaints and lets events run, the PNG
+    // conversion and the program starter. Tests may wrap or replace them.
+    ProcessingWindowHooks& hooks() { return hooks_; }
+
+    // Copies the state onto the widgets and repaints the surfaces.
+    void syncFromState();
+
+  public slots:
+    void fileChosen(int row);
+    void badFileClicked();
+    void processClicked();
+    void batchInvoked();
+    void recordClicked();
+    void closeClicked();
+    void refresherTick();
+
+  protected:
+    // Escape (or the window manager) may close the window only when "Close" could.
+    void reject() override;
+
+  private:
+    void applyListing();
+
+    ProcessingWindowState state_;
+    ProcessingWindowHooks hooks_;
+
+    std::array<SurfaceView*, 8> pictures_{}; // Picture1..Picture7 at 1..7
+    SurfaceView* glyphView_ = nullptr;       // Picture8
+    QWidget* bar_ = nullptr;
+    QListWidget* recordingList_ = nullptr;       // File1
+    QPushButton* recordButton_ = nullptr;        // Recorder
+    QPushButton* badFileButton_ = nullptr;       // BadFile
+    QPushButton* batchButton_ = nullptr;         // Batch
+    QPushButton* processButton_ = nullptr;       // Sequence
+    QPushButton* closeButton_ = nullptr;         // Done
+    std::array<QPushButton*, 3> stageButtons_{}; // WaveMap, LogFFT, SaveMaps
+    QTimer* refresher_ = nullptr;
+};
+
+} // namespace quenmoor

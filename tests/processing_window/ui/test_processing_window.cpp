@@ -1,0 +1,237 @@
+// The processing window driven through its widgets on the offscreen platform: choosing, rejecting
+// and deleting recordings, the recorder, Batch Process and a failing run.
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/processing_window/processing_window.h"
+
+#include "test_support.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::vector<std::uint8_t> goodRecording() {
+    return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
+}
+std::vector<std::uint8_t> stereoRecording() {
+    return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0));
+}
+
+class ProcessingWindowTest : public ::testing::Test {
+  protected:
+    void addRecording(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        test::writeFile(temp.root().waves() / name, bytes);
+    }
+
+    void open() {
+        form = std::make_unique<ProcessingWindow>(program);
+        form->hooks().message = [this](const std::string& text) { messages.push_back(text); };
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QListWidget* file1() const { return form->findChild<QListWidget*>("File1"); }
+    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(name); }
+    QWidget* picture(int k) const { return form->findChild<QWidget*>(QStringLiteral("Picture%1").arg(k)); }
+
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < file1()->count(); ++i) names << file1()->item(i)->text();
+        return names;
+    }
+
+    void clickEntry(const QString& name) {
+        const auto items = file1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        file1()->scrollToItem(items.first());
+        QTest::mouseClick(file1()->viewport(), Qt::LeftButton, {},
+                          file1()->visualItemRect(items.first()).center());
+    }
+
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    test::TempRoot temp;
+    ProgramState program{temp.root(), {}, {}};
+    std::unique_ptr<ProcessingWindow> form;
+    std::vector<std::string> messages;
+};
+
+TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAccepted) {
+    addRecording("bad.wav", stereoRecording());
+    addRecording("good.wav", goodRecording());
+    open();
+    EXPECT_EQ(listed(), QStringList({"bad.wav", "good.wav"}));
+    EXPECT_FALSE(button("Sequence")->isEnabled());
+    EXPECT_FALSE(button("BadFile")->isVisible());
+    for (int k = 1; k <= 7; ++k) EXPECT_FALSE(picture(k)->isVisible()) << k;
+
+    clickEntry("bad.wav");
+    EXPECT_TRUE(button("BadFile")->isVisible());
+    EXPECT_EQ(button("BadFile")->text(), "Incompatible .wav file - click to delete.");
+    EXPECT_FALSE(file1()->isEnabled());
+    EXPECT_FALSE(button("Done")->isEnabled());
+    EXPECT_FALSE(button("Sequence")->isEnabled());
+    // It lies in front of "Record" and "Process", so a click there reaches it.
+    const QRect badFile = button("BadFile")->geometry();
+    EXPECT_TRUE(badFile.contains(button("Recorder")->geometry()));
+    EXPECT_TRUE(badFile.contains(button("Sequence")->geometry()));
+    EXPECT_EQ(form->childAt(button("Sequence")->geometry().center()), button("BadFile"));
+    EXPECT_EQ(form->state().processing.rejectedFile, "bad.wav");
+
+    // Escape must not close the window while "Close" is disabled.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+
+    click("BadFile");
+    EXPECT_FALSE(fs::exists(temp.root().waves() / "bad.wav"));
+    EXPECT_TRUE(fs::exists(temp.root().waves() / "good.wav"));
+    EXPECT_EQ(listed(), QStringList({"good.wav"}));
+    EXPECT_FALSE(button("BadFile")->isVisible());
+    EXPECT_TRUE(button("BadFile")->isEnabled());
+    EXPECT_TRUE(file1()->isEnabled());
+    EXPECT_TRUE(button("Done")->isEnabled());
+    EXPECT_FALSE(button("Sequence")->isEnabled());
+
+    clickEntry("good.wav");
+    EXPECT_EQ(form->state().processing.waveKind, WaveKind::Voice);
+    EXPECT_TRUE(button("Sequence")->isEnabled());
+    EXPECT_FALSE(form->state().processing.listRefreshOn);
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(picture(k)->isVisible()) << k;
+    EXPECT_FALSE(picture(7)->isVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProcessingWindowTest, RecordWithoutRecorderProgramSaysSoAndHidesTheTemplate) {
+    addRecording("take.wav", goodRecording());
+    open();
+    click("Recorder");
+    const fs::path waveTemplate = temp.root().waves() / "(voice32k).wav";
+    ASSERT_THAT(messages, ElementsAre(HasSubstr(recorderProgram(temp.root()).string())));
+    EXPECT_THAT(messages[0], HasSubstr("missing"));
+    EXPECT_TRUE(fs::exists(waveTemplate));
+    EXPECT_TRUE(isHidden(waveTemplate));
+    EXPECT_TRUE(isReadOnly(waveTemplate));
+    EXPECT_TRUE(form->state().processing.listRefreshOn);
+
+    form->refresherTick();
+    EXPECT_EQ(listed(), QStringList({"take.wav"}));
+    EXPECT_TRUE(button("Recorder")->isEnabled());
+    EXPECT_TRUE(button("Done")->isEnabled());
+}
+
+TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) {
+    // A stand-in recorder that writes down the one argument it was given and the folder it runs in.
+    const fs::path recorder = recorderProgram(temp.root());
+    const fs::path seen = temp.root().source() / "argument.txt";
+    const std::string script = "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd -P)\" > \"" +
+                               seen.string() + ".part\"\nmv \"" + seen.string() + ".part\" \"" +
+                               seen.string() + "\"\n";
+    test::writeFile(recorder, std::vector<std::uint8_t>(script.begin(), script.end()));
+    fs::permissions(recorder, fs::perms::owner_exec, fs::perm_options::add);
+    open();
+
+    click("Recorder");
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i) QTest::qWait(25);
+    ASSERT_TRUE(fs::exists(seen)) << ::testing::PrintToString(messages);
+    const auto bytes = test::readFile(seen);
+    const fs::path waveTemplate = temp.root().waves() / "(voice32k).wav";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "1|" + waveTemplate.string() + "|" + fs::canonical(temp.root().waves()).string());
+    EXPECT_TRUE(messages.empty());
+
+    // The second click finds the template in place and only starts another recorder.
+    std::vector<std::vector<std::string>> starts;
+    form->hooks().startProgram = [&](const fs::path& program, const std::vector<std::string>& arguments,
+                                     const fs::path& workingFolder) {
+        EXPECT_EQ(program, recorder);
+        EXPECT_EQ(workingFolder, temp.root().waves());
+        starts.push_back(arguments);
+        return true;
+    };
+    test::writeFile(temp.root().source() / "(voice32k).wav", goodRecording());
+    click("Recorder");
+    ASSERT_THAT(starts, ElementsAre(ElementsAre(waveTemplate.string())));
+    EXPECT_NE(test::readFile(waveTemplate), goodRecording());
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(ProcessingWindowTest, RecordWithoutTemplateSaysSoAndStartsNothing) {
+    fs::remove(temp.root().source() / "(voice32k).wav");
+    open();
+    bool started = false;
+    form->hooks().startProgram = [&](const fs::path&, const std::vector<std::string>&, const fs::path&) {
+        return started = true;
+    };
+    click("Recorder");
+    ASSERT_THAT(messages, ElementsAre(HasSubstr((temp.root().source() / "(voice32k).wav").string())));
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(fs::exists(temp.root().waves() / "(voice32k).wav"));
+}
+
+TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
+    addRecording("a stereo.wav", stereoRecording());
+    addRecording(",.wav", goodRecording()); // accepted, but its voicing name is empty
+    addRecording("good.wav", goodRecording());
+    open();
+    ASSERT_TRUE(form->state().batch.enabled);
+    EXPECT_FALSE(button("Batch")->isVisible());
+
+    const auto outcomes = Batch(form->state(), form->hooks());
+    form->syncFromState();
+
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0].ok);
+    EXPECT_TRUE(outcomes[1].ok) << outcomes[1].message;
+    EXPECT_EQ(listed(), QStringList({",.wav", "a stereo.wav"}));
+    EXPECT_EQ(test::readFile(temp.root().waves() / "a stereo.wav"), stereoRecording());
+    EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), goodRecording());
+    EXPECT_TRUE(fs::exists(temp.root().completed() / "good.wav"));
+    EXPECT_TRUE(fs::exists(temp.root().matrices() / "good" / "good (g).png"));
+    EXPECT_EQ(program.processedVoicing, "good");
+    EXPECT_FALSE(form->state().processing.batchRunning);
+    EXPECT_THAT(messages, ElementsAre(HasSubstr(",.wav")));
+    // The window is back in the state without a selection.
+    EXPECT_FALSE(button("BadFile")->isVisible());
+    EXPECT_TRUE(file1()->isEnabled());
+    EXPECT_TRUE(button("Done")->isEnabled());
+    EXPECT_TRUE(button("Recorder")->isEnabled());
+    EXPECT_FALSE(button("Sequence")->isEnabled());
+}
+
+TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
+    addRecording("take.wav", goodRecording());
+    fs::remove(temp.root().source() / "(silence32k).wav");
+    program.processedVoicing = "earlier";
+    open();
+    clickEntry("take.wav");
+    click("Sequence");
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0], HasSubstr("(silence32k).wav"));
+    EXPECT_EQ(program.processedVoicing, "earlier");
+    EXPECT_EQ(listed(), QStringList({"take.wav"}));
+    EXPECT_TRUE(file1()->isEnabled());
+    EXPECT_TRUE(button("Done")->isEnabled());
+    EXPECT_TRUE(button("Recorder")->isEnabled());
+    EXPECT_FALSE(button("Sequence")->isEnabled());
+    EXPECT_TRUE(form->findChild<QTimer*>("Refresher")->isActive());
+    EXPECT_TRUE(form->state().processing.listRefreshOn);
+}
+
+} // namespace

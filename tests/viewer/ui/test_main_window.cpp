@@ -1,0 +1,251 @@
+// The main window driven through its widgets on the offscreen platform: start-up with its splash,
+// "Process New Voicing" with a whole processing run, the device lists and "Exit".
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/viewer/main_window.h"
+
+#include "test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Clicks the splash as soon as it is shown modally; counts the clicks and keeps its caption.
+void clickSplashWhenShown(int& clicks, QString& caption) {
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [attempt, &clicks, &caption] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == "Form3" && modal->isVisible()) {
+            ++clicks;
+            caption = modal->windowTitle();
+            EXPECT_EQ(modal->size(), QSize(320, 240));
+            QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(160, 120));
+            return;
+        }
+        QTimer::singleShot(10, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void startUp() {
+        form = std::make_unique<MainWindow>(program);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        clickSplashWhenShown(splashClicks, splashCaption);
+        form->startUp();
+        ASSERT_EQ(splashClicks, 1);
+        EXPECT_EQ(splashCaption, "r20040222");
+    }
+
+    QComboBox* combo(const char* name) const { return form->findChild<QComboBox*>(name); }
+    QWidget* blanker() const { return form->findChild<QWidget*>("Blanker"); }
+    // Hands the main window the processing window, as the program's main does, and lets the test
+    // act on each one just before it is shown.
+    void whenProcessingWindowOpens(std::function<void(ProcessingWindow&)> opened) {
+        form->setProcessingWindowFactory([opened](ProgramState& state, QWidget* parent) {
+            auto window = std::make_unique<ProcessingWindow>(state, parent);
+            opened(*window);
+            return std::unique_ptr<QDialog>(std::move(window));
+        });
+    }
+    QStringList entries(const char* name) const {
+        QStringList texts;
+        for (int i = 0; i < combo(name)->count(); ++i) texts << combo(name)->itemText(i);
+        return texts;
+    }
+
+    test::TempRoot temp;
+    ProgramState program{temp.root(), {}, {}};
+    std::unique_ptr<MainWindow> form;
+    int splashClicks = 0;
+    QString splashCaption;
+};
+
+TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {
+    fs::remove(temp.root().source() / "device.cfg");
+    for (const char* name : {"b voicing", "A voicing", "!source"})
+        fs::create_directories(temp.root().matrices() / name);
+    const std::string visuals = "1a\r\n\r\n2b\r\n";
+    test::writeFile(temp.root().source() / "visuals.txt", {visuals.begin(), visuals.end()});
+    startUp();
+
+    EXPECT_EQ(form->windowTitle(), "Harmonic Experience");
+    const auto cfg = test::readFile(temp.root().source() / "device.cfg");
+    EXPECT_EQ(std::string(cfg.begin(), cfg.end()), "\r\n\r\n");
+    EXPECT_EQ(entries("Listings"), QStringList({"A voicing", "b voicing"}));
+    EXPECT_EQ(combo("Listings")->currentIndex(), -1);
+    EXPECT_TRUE(blanker()->isVisible());
+    EXPECT_EQ(blanker()->geometry(), QRect(0, 0, 800, 557));
+    EXPECT_TRUE(form->findChild<QPushButton*>("Processing")->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel*>("Version")->text(), "r20040222");
+    const auto* chroma = form->findChild<QTimer*>("Chroma");
+    EXPECT_TRUE(chroma->isActive());
+    EXPECT_EQ(chroma->interval(), 1024);
+
+    const ViewerState& state = form->state();
+    EXPECT_EQ(state.binWidth, 0.9765625);
+    EXPECT_THAT(state.visualKeys, ElementsAre("1a", "2b"));
+    EXPECT_EQ(state.visualKeyCount, 2);
+    EXPECT_EQ(state.matrixTitles[9], "Imaginary Chromaphase Matrix");
+    EXPECT_EQ(state.channelFile[2], "device_c32k.dv1");
+    EXPECT_TRUE(state.resizeOn && state.dynamicPhaseOn && state.showFlats);
+    EXPECT_TRUE(state.voicingName.empty());
+}
+
+TEST_F(MainWindowTest, StartUpCopesWithMissingFiles) {
+    fs::remove(temp.root().source() / "visuals.txt");
+    fs::remove_all(temp.root().matrices());
+    test::writeFile(temp.root().source() / "device.cfg", {});
+    startUp();
+    EXPECT_THAT(form->state().visualKeys, IsEmpty());
+    EXPECT_TRUE(entries("Listings").isEmpty());
+    EXPECT_EQ(form->state().devices.secondary.chosen, -1);
+    EXPECT_EQ(form->state().devices.tertiary.chosen, -1);
+    EXPECT_TRUE(blanker()->isVisible());
+}
+
+TEST_F(MainWindowTest, StartUpRestoresTheStoredDevicesOfThePlayers) {
+    // Needs the test sound server's null outputs (test.sh starts it).
+    const std::string cfg = "Quenmoor_Test_B\r\nQuenmoor_Test_C\r\n";
+    test::writeFile(temp.root().source() / "device.cfg", {cfg.begin(), cfg.end()});
+    startUp();
+    const QStringList outputs = entries("Devices2");
+    if (!outputs.contains("Quenmoor_Test_B") || !outputs.contains("Quenmoor_Test_C"))
+        GTEST_SKIP() << "the test sound server is not running";
+    EXPECT_EQ(combo("Devices2")->currentText(), "Quenmoor_Test_B");
+    EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
+    const auto after = test::readFile(temp.root().source() / "device.cfg");
+    EXPECT_EQ(std::string(after.begin(), after.end()), cfg);
+}
+
+TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
+    test::writeFile(temp.root().waves() / "Low C, take.2.wav",
+                    test::voiceFile(test::sineSamples(20000, 131, 32000, 9000)));
+    fs::create_directories(temp.root().matrices() / "an older voicing");
+    startUp();
+
+    QRect curtainWhileProcessing;
+    bool curtainShownWhileProcessing = false;
+    std::vector<std::string> messages;
+    int yields = 0, yieldsWithControlsUsable = 0, yieldsWithSurfacesShown = 0, yieldsWithChartShown = 0;
+    bool chartHiddenAfterRun = false, surfacesDrawn = false;
+    whenProcessingWindowOpens([&](ProcessingWindow& window) {
+        curtainWhileProcessing = blanker()->geometry();
+        curtainShownWhileProcessing = blanker()->isVisible();
+        window.hooks().message = [&](const std::string& text) { messages.push_back(text); };
+        QTimer::singleShot(0, &window, [&] {
+            auto* file1 = window.findChild<QListWidget*>("File1");
+            auto button = [&](const char* name) { return window.findChild<QPushButton*>(name); };
+            ASSERT_EQ(file1->count(), 1);
+            QTest::mouseClick(file1->viewport(), Qt::LeftButton, {},
+                              file1->visualItemRect(file1->item(0)).center());
+            ASSERT_TRUE(button("Sequence")->isEnabled());
+
+            const YieldFn windowYield = window.hooks().yield;
+            window.hooks().yield = [&, windowYield] {
+                windowYield();
+                ++yields;
+                for (QWidget* control :
+                     {static_cast<QWidget*>(file1), static_cast<QWidget*>(button("Done")),
+                      static_cast<QWidget*>(button("Recorder")), static_cast<QWidget*>(button("Sequence"))})
+                    if (control->isEnabled()) ++yieldsWithControlsUsable;
+                if (window.findChild<QTimer*>("Refresher")->isActive()) ++yieldsWithControlsUsable;
+                if (window.findChild<QWidget*>("Picture7")->isVisible()) ++yieldsWithChartShown;
+                bool shown = true;
+                for (int k = 1; k <= 6; ++k)
+                    shown &= window.findChild<QWidget*>(QStringLiteral("Picture%1").arg(k))->isVisible();
+                if (shown) ++yieldsWithSurfacesShown;
+            };
+            QTest::mouseClick(button("Sequence"), Qt::LeftButton);
+
+            chartHiddenAfterRun = !window.findChild<QWidget*>("Picture7")->isVisible();
+            surfacesDrawn = window.state().processing.picture[3] != Bitmap(256, 256);
+            EXPECT_TRUE(button("Done")->isEnabled());
+            EXPECT_TRUE(window.findChild<QTimer*>("Refresher")->isActive());
+            EXPECT_EQ(file1->count(), 0);
+            QTest::mouseClick(button("Done"), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(form->findChild<QPushButton*>("Processing"), Qt::LeftButton);
+
+    EXPECT_TRUE(curtainShownWhileProcessing);
+    EXPECT_EQ(curtainWhileProcessing, QRect(0, 0, 800, 600));
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_GT(yields, 3);
+    EXPECT_EQ(yieldsWithControlsUsable, 0);
+    EXPECT_GT(yieldsWithSurfacesShown, 0);
+    EXPECT_GT(yieldsWithChartShown, 0);
+    EXPECT_TRUE(chartHiddenAfterRun);
+    EXPECT_TRUE(surfacesDrawn);
+
+    EXPECT_EQ(program.processedVoicing, "Low C take2");
+    EXPECT_EQ(entries("Listings"), QStringList({"an older voicing", "Low C take2"}));
+    EXPECT_EQ(combo("Listings")->currentText(), "Low C take2");
+    EXPECT_EQ(form->state().voicingName, "Low C take2");
+    EXPECT_FALSE(blanker()->isVisible());
+    EXPECT_TRUE(fs::exists(temp.root().completed() / "Low C, take.2.wav"));
+}
+
+TEST_F(MainWindowTest, ClosingTheProcessingWindowWithoutARunChoosesNothing) {
+    fs::create_directories(temp.root().matrices() / "kept");
+    startUp();
+    whenProcessingWindowOpens([&](ProcessingWindow& window) {
+        QTimer::singleShot(0, &window, [&window] {
+            QTest::mouseClick(window.findChild<QPushButton*>("Done"), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(form->findChild<QPushButton*>("Processing"), Qt::LeftButton);
+    EXPECT_EQ(entries("Listings"), QStringList({"kept"}));
+    EXPECT_EQ(combo("Listings")->currentIndex(), -1);
+    EXPECT_TRUE(blanker()->isVisible());
+    EXPECT_EQ(blanker()->geometry(), QRect(0, 0, 800, 557));
+}
+
+TEST_F(MainWindowTest, DeviceListChoiceRewritesDeviceCfg) {
+    startUp();
+    std::vector<std::pair<int, int>> calls;
+    form->hooks().setDevice = [&](int channel, int device) { calls.emplace_back(channel, device); };
+    form->state().devices.secondary = {{"One", "Two"}, -1};
+    form->state().devices.tertiary = {{"Three"}, -1};
+    form->syncDevices();
+    combo("Devices3")->setCurrentIndex(0);
+    combo("Devices2")->setCurrentIndex(1);
+    const auto cfg = test::readFile(temp.root().source() / "device.cfg");
+    EXPECT_EQ(std::string(cfg.begin(), cfg.end()), "Two\r\nThree\r\n");
+    EXPECT_THAT(calls, ElementsAre(std::pair(3, 1), std::pair(2, 2)));
+    // The lists stand in their hidden channel panels.
+    EXPECT_EQ(combo("Devices2")->parentWidget()->geometry(), QRect(568, 312, 209, 201));
+    EXPECT_FALSE(combo("Devices2")->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitEjectsThePlayersThenEnds) {
+    startUp();
+    std::vector<std::string> steps;
+    form->hooks().ejectPlayers = [&] { steps.push_back("eject"); };
+    form->hooks().endProgram = [&] { steps.push_back("end"); };
+    QTest::mouseClick(form->findChild<QPushButton*>("Done"), Qt::LeftButton);
+    EXPECT_THAT(steps, ElementsAre("eject", "end"));
+}
+
+} // namespace

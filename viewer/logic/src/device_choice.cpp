@@ -1,0 +1,83 @@
+#include "quenmoor/viewer/device_choice.h"
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/text_lines.h"
+
+#include <exception>
+
+namespace fs = std::filesystem;
+
+namespace quenmoor {
+
+namespace {
+
+// Descriptions are short; more than this of device.cfg can only be junk.
+constexpr std::size_t kDeviceConfigReadLimit = 64 * 1024;
+
+std::string chosenText(const DeviceList& list) {
+    if (list.chosen < 0 || list.chosen >= static_cast<int>(list.entries.size())) return {};
+    return list.entries[static_cast<std::size_t>(list.chosen)];
+}
+
+void restoreOne(DeviceLists& lists, int channel, const std::string& stored, const fs::path& file,
+                const SetDeviceFn& setDevice, const MessageFn& message) {
+    DeviceList& list = lists.of(channel);
+    // An empty line means that no device was chosen, even if some device has no description.
+    if (!stored.empty()) {
+        for (std::size_t i = 0; i < list.entries.size(); ++i) {
+            if (list.entries[i] != stored || list.chosen == static_cast<int>(i)) continue;
+            DeviceChosen(lists, channel, static_cast<int>(i), file, setDevice, message);
+        }
+    }
+    if (setDevice) setDevice(channel, list.chosen + 1);
+}
+
+} // namespace
+
+DeviceConfig readDeviceConfig(const fs::path& file) {
+    DeviceConfig config;
+    std::vector<std::string> lines;
+    try {
+        lines = readTextLines(file, kDeviceConfigReadLimit);
+    } catch (const std::exception&) {
+        return config;
+    }
+    if (!lines.empty()) config.secondary = lines[0];
+    if (lines.size() > 1) config.tertiary = lines[1];
+    return config;
+}
+
+void writeDeviceConfig(const fs::path& file, const DeviceLists& lists) {
+    const std::string text = chosenText(lists.secondary) + "\r\n" + chosenText(lists.tertiary) + "\r\n";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    writeWholeFile(file, bytes);
+}
+
+void createDeviceConfigIfMissing(const fs::path& file) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) return;
+    const std::vector<std::uint8_t> bytes{'\r', '\n', '\r', '\n'};
+    writeWholeFile(file, bytes);
+}
+
+void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& file,
+                  const SetDeviceFn& setDevice, const MessageFn& message) {
+    DeviceList& list = lists.of(channel);
+    if (index < -1 || index >= static_cast<int>(list.entries.size())) index = -1;
+    list.chosen = index;
+    try {
+        writeDeviceConfig(file, lists);
+    } catch (const std::exception& e) {
+        showMessage(message, std::string("The device choice could not be stored: ") + e.what());
+    }
+    if (setDevice) setDevice(channel, index + 1);
+}
+
+void RestoreDevices(DeviceLists& lists, const fs::path& file, const SetDeviceFn& setDevice,
+                    const MessageFn& message) {
+    const DeviceConfig stored = readDeviceConfig(file);
+    restoreOne(lists, 2, stored.secondary, file, setDevice, message);
+    restoreOne(lists, 3, stored.tertiary, file, setDevice, message);
+}
+
+} // namespace quenmoor

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "quenmoor/viewer/viewer_state.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace quenmoor {
+
+class GalleryPanel;
+class SoundPlayer;
+
+// Makes the processing window for "Process New Voicing"; the main window shows it modally.
+using ProcessingWindowFactory =
+    std::function<std::unique_ptr<QDialog>(ProgramState& program, QWidget* parent)>;
+
+// "Harmonic Experience", the main window: the voicing catalogue and the bottom bar under the black
+// curtain that covers the window until a voicing is shown. Laid out for 800 × 600.
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MainWindow(ProgramState& program, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ViewerState& state() { return state_; }
+    // The window's hooks (splash, players, processing window, exit); tests may wrap or replace them.
+    ViewerHooks& hooks() { return hooks_; }
+    GalleryPanel& gallery() { return *gallery_; }
+    // Without a factory "Process New Voicing" opens nothing and only re-reads the catalogue.
+    void setProcessingWindowFactory(ProcessingWindowFactory factory);
+
+    // Start-up: runs once, after the window is shown.
+    void startUp();
+
+    // Each copies one part of the state onto its panel's widgets; syncAll copies every part.
+    void syncCatalogue();
+    void syncDevices();
+    void syncTimers();
+    void syncAll();
+
+  public slots:
+    void processingClicked();
+    void doneClicked();
+    void listingsChosen(int index);
+    void devicesChosen(int channel, int index);
+    void chromaTick();
+
+  private:
+    ViewerState state_;
+    ViewerHooks hooks_;
+    ProcessingWindowFactory processingWindowFactory_;
+    std::array<std::unique_ptr<SoundPlayer>, 3> players_; // DSSound1..DSSound3
+
+    QWidget* bottomBar_ = nullptr;         // Shape1
+    QComboBox* catalogueList_ = nullptr;   // Listings
+    QPushButton* processButton_ = nullptr; // Processing
+    QPushButton* exitButton_ = nullptr;    // Done
+    QLabel* versionLabel_ = nullptr;       // Version
+    GalleryPanel* gallery_ = nullptr;
+    QWidget* curtain_ = nullptr;              // Blanker
+    std::array<QWidget*, 2> channelPanels_{}; // Channel2, Channel3
+    std::array<QComboBox*, 2> deviceLists_{}; // Devices2, Devices3
+    QTimer* chromaTimer_ = nullptr;           // Chroma
+};
+
+} // namespace quenmoor

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+namespace quenmoor {
+
+// The splash picture: 320 × 240, drawn in code.
+QImage makeSplashPicture();
+
+// The splash window shown at start-up: the picture under a caption carrying the version text,
+// centred on the screen; a click anywhere on it closes it.
+class Splash : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Splash(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QImage picture_;
+};
+
+} // namespace quenmoor

@@ -1,0 +1,211 @@
+#include "quenmoor/viewer/main_window.h"
+
+#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/splash.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quenmoor {
+
+namespace {
+
+constexpr int kChromaInterval = 1024;
+
+void fillCombo(QComboBox* combo, const std::vector<std::string>& entries, int chosen) {
+    const QSignalBlocker blocker(combo);
+    showEntries(combo, entries);
+    combo->setCurrentIndex(chosen);
+}
+
+} // namespace
+
+MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent), state_(program) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Harmonic Experience"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(800, 600);
+    paintBlack(this);
+
+    bottomBar_ = new QWidget(this);
+    bottomBar_->setObjectName(QStringLiteral("Shape1"));
+    bottomBar_->setGeometry(0, 557, 800, 43);
+    QPalette face = bottomBar_->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    bottomBar_->setPalette(face);
+    bottomBar_->setAutoFillBackground(true);
+
+    catalogueList_ = new QComboBox(this);
+    catalogueList_->setObjectName(QStringLiteral("Listings"));
+    catalogueList_->setGeometry(6, 564, 561, 28);
+    catalogueList_->setFont(windowFont(12));
+    catalogueList_->setEditable(false);
+
+    processButton_ = new QPushButton(QStringLiteral("Process New Voicing"), this);
+    processButton_->setObjectName(QStringLiteral("Processing"));
+    processButton_->setGeometry(576, 565, 168, 26);
+    processButton_->setFont(windowFont(12));
+
+    exitButton_ = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton_->setObjectName(QStringLiteral("Done"));
+    exitButton_->setGeometry(751, 565, 40, 26);
+    exitButton_->setFont(windowFont(12));
+
+    versionLabel_ = new QLabel(QString::fromUtf8(kVersionText), this);
+    versionLabel_->setObjectName(QStringLiteral("Version"));
+    versionLabel_->setGeometry(753, 591, 40, 7);
+    QFont tiny = windowFont(5.25);
+    tiny.setPixelSize(7);
+    versionLabel_->setFont(tiny);
+    QPalette grey = versionLabel_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));
+    versionLabel_->setPalette(grey);
+
+    // The output-device lists of the secondary and tertiary channels stand at the top of their
+    // channel panels, which stay hidden until a channel is jumped to.
+    for (int c = 0; c < 2; ++c) {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(QStringLiteral("Channel%1").arg(c + 2));
+        panel->setGeometry(568, 312, 209, 201);
+        panel->setAutoFillBackground(true);
+        auto* devices = new QComboBox(panel);
+        devices->setObjectName(QStringLiteral("Devices%1").arg(c + 2));
+        devices->setGeometry(0, 0, 209, 21);
+        panel->hide();
+        channelPanels_[c] = panel;
+        deviceLists_[c] = devices;
+        connect(devices, &QComboBox::currentIndexChanged, this,
+                [this, c](int index) { devicesChosen(c + 2, index); });
+    }
+
+    gallery_ = new GalleryPanel(this);
+
+    curtain_ = new QWidget(this);
+    curtain_->setObjectName(QStringLiteral("Blanker"));
+    curtain_->setAutoFillBackground(true);
+    curtain_->setGeometry(0, 0, 800, kBlankerEmpty);
+
+    chromaTimer_ = new QTimer(this);
+    chromaTimer_->setObjectName(QStringLiteral("Chroma"));
+    chromaTimer_->setInterval(kChromaInterval);
+
+    for (auto& player : players_) player = std::make_unique<SoundPlayer>();
+
+    hooks_.yield = [this] {
+        syncAll();
+        QCoreApplication::processEvents();
+    };
+    hooks_.showSplash = [this] {
+        Splash splash(this);
+        splash.exec();
+    };
+    hooks_.initPlayers = [this] {
+        for (auto& player : players_) player->DSInit(this);
+    };
+    hooks_.deviceDescriptions = [this](int channel) {
+        const SoundPlayer& player = *players_[static_cast<std::size_t>(channel - 1)];
+        std::vector<std::string> descriptions;
+        const int n = player.DSGetNumberOfDevices();
+        for (int i = 1; i <= n; ++i) descriptions.push_back(player.DSGetDeviceDescription(i));
+        return descriptions;
+    };
+    hooks_.setDevice = [this](int channel, int device) {
+        players_[static_cast<std::size_t>(channel - 1)]->DSSetDevice(device);
+    };
+    hooks_.ejectPlayers = [this] {
+        for (auto& player : players_) player->DSEject();
+    };
+    // Ends at once, without further clean-up; this also steps round a crash in Qt 6.4's PulseAudio
+    // clean-up at exit.
+    hooks_.endProgram = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    hooks_.message = [this](const std::string& text) { showWarning(this, text); };
+    hooks_.views = gallery_;
+
+    connect(processButton_, &QPushButton::clicked, this, &MainWindow::processingClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &MainWindow::doneClicked);
+    connect(catalogueList_, &QComboBox::currentIndexChanged, this, &MainWindow::listingsChosen);
+    connect(chromaTimer_, &QTimer::timeout, this, &MainWindow::chromaTick);
+
+    syncAll();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setProcessingWindowFactory(ProcessingWindowFactory factory) {
+    processingWindowFactory_ = std::move(factory);
+    hooks_.openProcessingWindow = [this] {
+        if (!processingWindowFactory_) return;
+        const std::unique_ptr<QDialog> window = processingWindowFactory_(state_.program, this);
+        if (window) window->exec();
+    };
+}
+
+void MainWindow::startUp() {
+    StartUp(state_, hooks_);
+    syncAll();
+}
+
+void MainWindow::syncCatalogue() {
+    fillCombo(catalogueList_, state_.listings, state_.listingsChosen);
+    catalogueList_->setEnabled(!state_.loading);
+    processButton_->setEnabled(state_.processingEnabled);
+    curtain_->setGeometry(0, 0, 800, state_.blankerHeight);
+    curtain_->setVisible(state_.blankerVisible);
+    curtain_->raise();
+}
+
+void MainWindow::syncDevices() {
+    fillCombo(deviceLists_[0], state_.devices.secondary.entries, state_.devices.secondary.chosen);
+    fillCombo(deviceLists_[1], state_.devices.tertiary.entries, state_.devices.tertiary.chosen);
+}
+
+void MainWindow::syncTimers() {
+    if (state_.chromaRunning && !chromaTimer_->isActive()) chromaTimer_->start();
+    if (!state_.chromaRunning && chromaTimer_->isActive()) chromaTimer_->stop();
+}
+
+// The gallery first: the curtain is raised over it last.
+void MainWindow::syncAll() {
+    gallery_->sync(state_);
+    syncDevices();
+    syncCatalogue();
+    syncTimers();
+}
+
+void MainWindow::processingClicked() {
+    ProcessNewVoicing(state_, hooks_);
+    syncAll();
+}
+
+void MainWindow::doneClicked() {
+    ExitProgram(hooks_);
+}
+
+void MainWindow::listingsChosen(int index) {
+    // Choosing loads the voicing, which touches every panel.
+    ChooseListing(state_, index, hooks_);
+    syncAll();
+}
+
+void MainWindow::devicesChosen(int channel, int index) {
+    DeviceChosen(state_.devices, channel, index, state_.deviceConfig(), hooks_.setDevice, hooks_.message);
+    syncDevices();
+}
+
+void MainWindow::chromaTick() {
+    // The matrix hue turn, elapsed play times and octave-map labels join here with the gallery.
+}
+
+} // namespace quenmoor
