@@ -75,11 +75,11 @@ std::vector<std::uint8_t> noiseBytes(int rate, std::size_t dataBytes) {
 class LoadVoicingTest : public ::testing::Test {
   protected:
     LoadVoicingTest() {
-        state.listings = {"Low C", "Phone"};
+        state.catalogue.listings = {"Low C", "Phone"};
         hooks.views = &views;
         hooks.yield = [this] {
-            log.push_back("yield " + std::to_string(state.blankerHeight) +
-                          (state.blankerVisible ? " shown" : ""));
+            log.push_back("yield " + std::to_string(state.catalogue.blankerHeight) +
+                          (state.catalogue.blankerVisible ? " shown" : ""));
         };
         hooks.resetChannels = [this] { log.push_back("reset channels"); };
         hooks.resetDensities = [this] { log.push_back("reset densities"); };
@@ -97,7 +97,7 @@ class LoadVoicingTest : public ::testing::Test {
     }
 
     void load(int index) {
-        state.listingsChosen = index;
+        state.catalogue.listingsChosen = index;
         LoadVoicing(state, hooks);
     }
 
@@ -145,14 +145,15 @@ TEST_F(LoadVoicingTest, RunsEveryStepInOrderAndLoadingAgainRepeatsThem) {
     EXPECT_EQ(state.loaded.loadedSpectrum[2], (Complex{-0.5, 0.25}));
     EXPECT_EQ(state.loaded.loadedSpectrum[32768], (Complex{-0.5, 0.25}));
     EXPECT_TRUE(state.loaded.reinforcementAvailable);
-    EXPECT_EQ(state.voicingName, "Low C");
+    EXPECT_EQ(state.loaded.voicingName, "Low C");
     EXPECT_EQ(state.loaded.portacleLetter, 'q');
     EXPECT_EQ(state.gallery.orientation, "Orientation:");
     EXPECT_FALSE(state.gallery.depthEnabled);
     EXPECT_TRUE(state.gallery.portaclesEnabled && state.gallery.columnShown && state.gallery.matrixVisible);
-    EXPECT_TRUE(state.matrixEnabled && state.dataPageEnabled);
-    EXPECT_FALSE(state.dataPageVisible || state.dataMapsVisible || state.blankerVisible || state.loading);
-    EXPECT_EQ(state.blankerHeight, 5);
+    EXPECT_TRUE(state.gallery.matrixEnabled && state.dataPage.enabled);
+    EXPECT_FALSE(state.dataPage.visible || state.dataPage.mapsVisible || state.catalogue.blankerVisible ||
+                 state.catalogue.loading);
+    EXPECT_EQ(state.catalogue.blankerHeight, 5);
     // The load keeps the large view where it stands.
     EXPECT_EQ(state.gallery.matrixGeometry, (ViewGeometry{144, 44, 512}));
     ASSERT_TRUE(fs::exists(reinforcement()));
@@ -176,7 +177,7 @@ TEST_F(LoadVoicingTest, An8000HzVoicingLeavesTheReinforcementAsItWas) {
     EXPECT_THAT(log, ::testing::Contains("reset densities"));
     EXPECT_FALSE(state.loaded.reinforcementAvailable);
     EXPECT_EQ(test::readFile(reinforcement()), before);
-    EXPECT_EQ(state.voicingName, "Phone");
+    EXPECT_EQ(state.loaded.voicingName, "Phone");
 }
 
 TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
@@ -189,7 +190,7 @@ TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
     EXPECT_EQ(state.loaded.loadedSpectrum[4], (Complex{0, 0}));
     EXPECT_EQ(state.loaded.ratioText, "3r:2i");
     EXPECT_TRUE(state.loaded.reinforcementAvailable);
-    EXPECT_FALSE(state.blankerVisible);
+    EXPECT_FALSE(state.catalogue.blankerVisible);
 
     // Missing files: a silent spectrum, no reinforcement, and neither file is created.
     fs::remove(voicingSpectrumFile(root(), "Phone"));
@@ -212,15 +213,15 @@ TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
 TEST_F(LoadVoicingTest, TheCatalogueRefusesAChoiceWhileALoadIsUnderItsCurtain) {
     int refused = 0;
     hooks.yield = [&] {
-        if (!state.loading) return;
+        if (!state.catalogue.loading) return;
         ChooseListing(state, 1, hooks);
-        refused += state.listingsChosen == 0;
+        refused += state.catalogue.listingsChosen == 0;
     };
     ChooseListing(state, 0, hooks);
     EXPECT_EQ(refused, 1);
-    EXPECT_EQ(state.voicingName, "Low C");
+    EXPECT_EQ(state.loaded.voicingName, "Low C");
     ChooseListing(state, 1, hooks);
-    EXPECT_EQ(state.voicingName, "Phone");
+    EXPECT_EQ(state.loaded.voicingName, "Phone");
 }
 
 TEST(LoadVoicingWindow, ChoosingAnEntryFillsTheGallery) {

@@ -104,13 +104,13 @@ TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {
     EXPECT_EQ(chroma->interval(), 1024);
 
     const ViewerState& state = form->state();
-    EXPECT_EQ(state.binWidth, 0.9765625);
-    EXPECT_THAT(state.visualKeys, ElementsAre("1a", "2b"));
-    EXPECT_EQ(state.visualKeyCount, 2);
-    EXPECT_EQ(state.matrixTitles[9], "Imaginary Chromaphase Matrix");
-    EXPECT_EQ(state.channelFile[2], "device_c32k.dv1");
-    EXPECT_TRUE(state.resizeOn && state.dynamicPhaseOn && state.showFlats);
-    EXPECT_TRUE(state.voicingName.empty());
+    EXPECT_EQ(state.loaded.binWidth, 0.9765625);
+    EXPECT_THAT(state.gallery.visualKeys, ElementsAre("1a", "2b"));
+    EXPECT_EQ(state.gallery.visualKeyCount, 2);
+    EXPECT_EQ(state.gallery.matrixTitles[9], "Imaginary Chromaphase Matrix");
+    EXPECT_EQ(state.channels.channelFile[2], "device_c32k.dv1");
+    EXPECT_TRUE(state.gallery.resizeOn && state.gallery.dynamicPhaseOn && state.dataPage.showFlats);
+    EXPECT_TRUE(state.loaded.voicingName.empty());
 }
 
 TEST_F(MainWindowTest, StartUpCopesWithMissingFiles) {
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, StartUpCopesWithMissingFiles) {
     fs::remove_all(temp.root().matrices());
     test::writeFile(temp.root().source() / "device.cfg", {});
     startUp();
-    EXPECT_THAT(form->state().visualKeys, IsEmpty());
+    EXPECT_THAT(form->state().gallery.visualKeys, IsEmpty());
     EXPECT_TRUE(entries("Listings").isEmpty());
     EXPECT_EQ(form->state().devices.secondary.chosen, -1);
     EXPECT_EQ(form->state().devices.tertiary.chosen, -1);
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
     EXPECT_EQ(program.processedVoicing, "Low C take2");
     EXPECT_EQ(entries("Listings"), QStringList({"an older voicing", "Low C take2"}));
     EXPECT_EQ(combo("Listings")->currentText(), "Low C take2");
-    EXPECT_EQ(form->state().voicingName, "Low C take2");
+    EXPECT_EQ(form->state().loaded.voicingName, "Low C take2");
     EXPECT_FALSE(blanker()->isVisible());
     EXPECT_TRUE(fs::exists(temp.root().completed() / "Low C, take.2.wav"));
 }

@@ -63,31 +63,32 @@ bool rebuildReinforcement(const fs::path& noise, const RootFolder& root, std::st
 } // namespace
 
 void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
-    if (state.listingsChosen < 0) return;
+    if (state.catalogue.listingsChosen < 0) return;
     GalleryState& gallery = state.gallery;
     LoadedVoicing& loaded = state.loaded;
     const RootFolder& root = state.program.root;
-    state.loading = true;
+    state.catalogue.loading = true;
 
     gallery.matrixVisible = false;
-    state.blankerHeight = kBlankerEmpty;
-    state.blankerVisible = true;
+    state.catalogue.blankerHeight = kBlankerEmpty;
+    state.catalogue.blankerVisible = true;
     if (hooks.yield) hooks.yield();
 
     call(hooks.resetChannels);
 
-    state.matrixEnabled = true;
-    state.dataPageEnabled = true;
-    state.dataPageVisible = false;
-    state.dataMapsVisible = false;
+    state.gallery.matrixEnabled = true;
+    state.dataPage.enabled = true;
+    state.dataPage.visible = false;
+    state.dataPage.mapsVisible = false;
     gallery.matrixVisible = true;
     gallery.columnShown = true;
 
     PictureViews* views = hooks.views;
     if (views) views->show(kMatrixView, {});
 
-    state.voicingName = state.listings[static_cast<std::size_t>(state.listingsChosen)];
-    const std::string& name = state.voicingName;
+    state.loaded.voicingName =
+        state.catalogue.listings[static_cast<std::size_t>(state.catalogue.listingsChosen)];
+    const std::string& name = state.loaded.voicingName;
     gallery.portaclesEnabled = true;
 
     if (views) {
@@ -136,9 +137,9 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
 
     call(hooks.hideDataPageViews);
 
-    state.blankerHeight = kBlankerAway;
-    state.blankerVisible = false;
-    state.loading = false;
+    state.catalogue.blankerHeight = kBlankerAway;
+    state.catalogue.blankerVisible = false;
+    state.catalogue.loading = false;
     if (hooks.yield) hooks.yield();
     if (!notices.empty()) showMessage(hooks.message, notices);
 }

@@ -56,16 +56,16 @@ std::vector<std::string> listCatalogue(const fs::path& matrices) {
 }
 
 void StartUp(ViewerState& state, const ViewerHooks& hooks) {
-    state.binWidth = 125.0 / 128.0;
+    state.loaded.binWidth = 125.0 / 128.0;
 
-    state.blankerHeight = kBlankerEmpty;
-    state.blankerVisible = true;
+    state.catalogue.blankerHeight = kBlankerEmpty;
+    state.catalogue.blankerVisible = true;
     letEventsRun(hooks);
 
-    state.matrixEnabled = false;
-    state.dataPageEnabled = false;
-    state.dataMapsWidth = 800;
-    state.processingEnabled = true;
+    state.gallery.matrixEnabled = false;
+    state.dataPage.enabled = false;
+    state.dataPage.mapsWidth = 800;
+    state.catalogue.processingEnabled = true;
 
     if (hooks.showSplash) hooks.showSplash();
 
@@ -82,38 +82,39 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     }
     RestoreDevices(state.devices, state.deviceConfig(), hooks.setDevice, hooks.message);
 
-    state.channelFile = {"device_a32k.dv1", "device_b32k.dv1", "device_c32k.dv1"};
+    state.channels.channelFile = {"device_a32k.dv1", "device_b32k.dv1", "device_c32k.dv1"};
     const std::array<std::string, 6> titles{"Imaginary Magnitude Matrix", "Real Magnitude Matrix",
                                             "Complex Magnitude Matrix",   "Imaginary Chromaphase Matrix",
                                             "Real Chromaphase Matrix",    "Complex Chromaphase Matrix"};
-    for (std::size_t i = 0; i < state.matrixTitles.size(); ++i) state.matrixTitles[i] = titles[i % 6];
+    for (std::size_t i = 0; i < state.gallery.matrixTitles.size(); ++i)
+        state.gallery.matrixTitles[i] = titles[i % 6];
 
     RefreshCatalogue(state);
 
-    state.visualKeys = readVisualKeys(state.visualsFile());
-    state.visualKeyCount = static_cast<int>(state.visualKeys.size());
+    state.gallery.visualKeys = readVisualKeys(state.visualsFile());
+    state.gallery.visualKeyCount = static_cast<int>(state.gallery.visualKeys.size());
 
-    state.resizeOn = true;
-    state.dynamicPhaseOn = true;
+    state.gallery.resizeOn = true;
+    state.gallery.dynamicPhaseOn = true;
 
-    state.resizeBoxEnabled = false;
-    state.dynamicsBoxEnabled = false;
-    state.chromaRunning = true;
-    state.dataPageVisible = false;
-    state.jumpButtonsEnabled = true;
-    state.showFlats = true;
+    state.gallery.resizeBoxEnabled = false;
+    state.gallery.dynamicsBoxEnabled = false;
+    state.timers.chromaRunning = true;
+    state.dataPage.visible = false;
+    state.channels.jumpButtonsEnabled = true;
+    state.dataPage.showFlats = true;
 }
 
 void RefreshCatalogue(ViewerState& state) {
-    state.listings = listCatalogue(state.program.root.matrices());
-    state.listingsChosen = -1;
+    state.catalogue.listings = listCatalogue(state.program.root.matrices());
+    state.catalogue.listingsChosen = -1;
 }
 
 void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks) {
-    if (state.loading) return;
-    if (index < -1 || index >= static_cast<int>(state.listings.size())) index = -1;
-    if (index == state.listingsChosen) return;
-    state.listingsChosen = index;
+    if (state.catalogue.loading) return;
+    if (index < -1 || index >= static_cast<int>(state.catalogue.listings.size())) index = -1;
+    if (index == state.catalogue.listingsChosen) return;
+    state.catalogue.listingsChosen = index;
     if (index >= 0) ListingsChosen(state, hooks);
 }
 
@@ -123,8 +124,8 @@ void ListingsChosen(ViewerState& state, const ViewerHooks& hooks) {
 
 void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
     state.program.processedVoicing.clear();
-    state.blankerHeight = kBlankerFull;
-    state.blankerVisible = true;
+    state.catalogue.blankerHeight = kBlankerFull;
+    state.catalogue.blankerVisible = true;
     letEventsRun(hooks);
 
     if (hooks.openProcessingWindow) hooks.openProcessingWindow();
@@ -133,14 +134,14 @@ void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
     const std::string& processed = state.program.processedVoicing;
     if (!processed.empty()) {
         int found = -1;
-        for (std::size_t i = 0; i < state.listings.size(); ++i)
-            if (state.listings[i] == processed) found = static_cast<int>(i);
+        for (std::size_t i = 0; i < state.catalogue.listings.size(); ++i)
+            if (state.catalogue.listings[i] == processed) found = static_cast<int>(i);
         if (found >= 0) ChooseListing(state, found, hooks);
-        state.blankerHeight = kBlankerAway;
-        state.blankerVisible = false;
+        state.catalogue.blankerHeight = kBlankerAway;
+        state.catalogue.blankerVisible = false;
     } else {
-        state.blankerHeight = kBlankerEmpty;
-        state.blankerVisible = true;
+        state.catalogue.blankerHeight = kBlankerEmpty;
+        state.catalogue.blankerVisible = true;
     }
     letEventsRun(hooks);
 }

@@ -105,9 +105,9 @@ void GalleryPanel::sync(const ViewerState& state) {
     matrix_->setGeometry(g.matrixGeometry.left, g.matrixGeometry.top, g.matrixGeometry.size,
                          g.matrixGeometry.size);
     matrix_->setVisible(g.matrixVisible);
-    matrix_->setEnabled(state.matrixEnabled);
-    dataPage_->setVisible(state.dataPageVisible);
-    dataPage_->setEnabled(state.dataPageEnabled);
+    matrix_->setEnabled(state.gallery.matrixEnabled);
+    dataPage_->setVisible(state.dataPage.visible);
+    dataPage_->setEnabled(state.dataPage.enabled);
 
     selectee_->setText(qtext(g.selectee));
     orientation_->setText(qtext(g.orientation));
@@ -120,8 +120,8 @@ void GalleryPanel::sync(const ViewerState& state) {
         dynamics_->setChecked(g.dynamicsChecked);
         depth_->setValue(g.depth);
     }
-    resize_->setEnabled(state.resizeBoxEnabled);
-    dynamics_->setEnabled(state.dynamicsBoxEnabled);
+    resize_->setEnabled(state.gallery.resizeBoxEnabled);
+    dynamics_->setEnabled(state.gallery.dynamicsBoxEnabled);
     depth_->setEnabled(g.depthEnabled);
     portacles_->setEnabled(g.portaclesEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{selectee_, resize_, dynamics_, depth_, orientation_,

@@ -158,11 +158,11 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::syncCatalogue() {
-    fillCombo(catalogueList_, state_.listings, state_.listingsChosen);
-    catalogueList_->setEnabled(!state_.loading);
-    processButton_->setEnabled(state_.processingEnabled);
-    curtain_->setGeometry(0, 0, 800, state_.blankerHeight);
-    curtain_->setVisible(state_.blankerVisible);
+    fillCombo(catalogueList_, state_.catalogue.listings, state_.catalogue.listingsChosen);
+    catalogueList_->setEnabled(!state_.catalogue.loading);
+    processButton_->setEnabled(state_.catalogue.processingEnabled);
+    curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
+    curtain_->setVisible(state_.catalogue.blankerVisible);
     curtain_->raise();
 }
 
@@ -172,8 +172,8 @@ void MainWindow::syncDevices() {
 }
 
 void MainWindow::syncTimers() {
-    if (state_.chromaRunning && !chromaTimer_->isActive()) chromaTimer_->start();
-    if (!state_.chromaRunning && chromaTimer_->isActive()) chromaTimer_->stop();
+    if (state_.timers.chromaRunning && !chromaTimer_->isActive()) chromaTimer_->start();
+    if (!state_.timers.chromaRunning && chromaTimer_->isActive()) chromaTimer_->stop();
 }
 
 // The gallery first: the curtain is raised over it last.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace quenmoor {
 
@@ -32,6 +34,15 @@ struct GalleryState {
     bool portaclesEnabled = true;
 
     int currentMatrix = 0; // the thumbnail picked last
+
+    std::array<std::string, 12> matrixTitles;
+    std::vector<std::string> visualKeys; // VisualKeys(1..VisualKeyCount) at 0..count-1
+    int visualKeyCount = 0;
+    bool resizeOn = false;
+    bool dynamicPhaseOn = false;
+    bool matrixEnabled = true;      // the large matrix view
+    bool resizeBoxEnabled = true;   // the "Resize" check box
+    bool dynamicsBoxEnabled = true; // the "Dynamics" check box
 };
 
 } // namespace quenmoor

@@ -26,6 +26,7 @@ struct LoadedVoicing {
     char portacleLetter = 'q';   // the portacle shown last by "Portacles"
     std::string ratioText = ":"; // nRatio
     std::string normText = ":";  // nNorm
+    double binWidth = 0;         // Hz between consecutive bins of a stored spectrum
 };
 
 // The figures of merit of a spectrum: the real/imaginary balance R, I and the magnitude norm N.

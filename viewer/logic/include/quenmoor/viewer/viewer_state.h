@@ -24,42 +24,50 @@ inline constexpr int kBlankerEmpty = 557;
 inline constexpr int kBlankerFull = 600;
 inline constexpr int kBlankerAway = 5;
 
-// What the main window shows and keeps, as plain data; the window copies it onto its widgets.
+// The catalogue and the bottom bar, with the black curtain over the rest of the window.
+struct CatalogueState {
+    std::vector<std::string> listings; // the catalogue, sorted without regard to case
+    int listingsChosen = -1;
+    bool loading = false;          // a voicing is loading under the curtain
+    bool processingEnabled = true; // "Process New Voicing"
+    int blankerHeight = kBlankerEmpty;
+    bool blankerVisible = true;
+};
+
+// The window side of the three rendering channels: the file each one plays and the jump buttons
+// that bring a channel's panel forward.
+struct ChannelPanelsState {
+    std::array<std::string, 3> channelFile;
+    bool jumpButtonsEnabled = false;
+};
+
+// Where the spectrum data page stands in the window.
+struct DataPagePanelState {
+    bool enabled = true; // the summary chart view
+    bool visible = true;
+    bool mapsVisible = false;
+    int mapsWidth = 800;
+    bool showFlats = false;
+};
+
+struct TimerState {
+    bool chromaRunning = false; // the 1024 ms Chroma timer
+};
+
+// What the main window shows and keeps, as plain data in one part per panel; each panel of the
+// window copies its own part onto its widgets.
 struct ViewerState {
     explicit ViewerState(ProgramState& program) : program(program) {}
 
     ProgramState& program;
 
-    double binWidth = 0; // Hz between consecutive bins of a stored spectrum
-    std::array<std::string, 3> channelFile;
-    std::array<std::string, 12> matrixTitles;
-    std::vector<std::string> visualKeys; // VisualKeys(1..VisualKeyCount) at 0..count-1
-    int visualKeyCount = 0;
-    bool resizeOn = false;
-    bool dynamicPhaseOn = false;
-    bool showFlats = false;
-
+    CatalogueState catalogue;
     DeviceLists devices;
-
-    std::vector<std::string> listings; // the catalogue, sorted without regard to case
-    int listingsChosen = -1;
-    std::string voicingName; // the voicing chosen last
     LoadedVoicing loaded;
     GalleryState gallery;
-    bool loading = false; // a voicing is loading under the curtain
-
-    int blankerHeight = kBlankerEmpty;
-    bool blankerVisible = true;
-    bool processingEnabled = true;
-    bool matrixEnabled = true;   // the large matrix view
-    bool dataPageEnabled = true; // the summary chart view
-    bool dataPageVisible = true;
-    bool dataMapsVisible = false;
-    int dataMapsWidth = 800;
-    bool resizeBoxEnabled = true;   // the "Resize" check box
-    bool dynamicsBoxEnabled = true; // the "Dynamics" check box
-    bool jumpButtonsEnabled = false;
-    bool chromaRunning = false;
+    ChannelPanelsState channels;
+    DataPagePanelState dataPage;
+    TimerState timers;
 
     std::filesystem::path deviceConfig() const { return program.root.source() / "device.cfg"; }
     std::filesystem::path visualsFile() const { return program.root.source() / "visuals.txt"; }
