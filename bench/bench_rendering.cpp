@@ -28,7 +28,7 @@ class BenchRoot {
         path_ = fs::temp_directory_path() / ("quenmoor-bench-rendering-" + std::to_string(device()));
         fs::create_directories(path_);
         root_ = RootFolder{path_};
-        ensureInstalledLayout(root_);
+        ensureInstalledLayout(root_, renderingLayoutFiles(root_));
     }
     ~BenchRoot() {
         std::error_code ec;

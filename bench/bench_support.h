@@ -6,6 +6,7 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/wav_header.h"
+#include "quenmoor/rendering/rendering_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,9 @@ inline std::vector<std::uint8_t> voiceLikeRecording() {
 // over it; the folder and everything in it go again on destruction.
 class BenchRoot {
   public:
-    BenchRoot() : program{RootFolder{makeFolder()}, {}, {}} { ensureInstalledLayout(program.root); }
+    BenchRoot() : program{RootFolder{makeFolder()}, {}, {}} {
+        ensureInstalledLayout(program.root, renderingLayoutFiles(program.root));
+    }
     ~BenchRoot() {
         std::error_code ec;
         std::filesystem::remove_all(program.root.root, ec);

@@ -11,6 +11,7 @@
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/rendering/rendering_files.h"
 
 #include <chrono>
 #include <exception>
@@ -64,7 +65,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     }
 
     try {
-        ensureInstalledLayout(root);
+        ensureInstalledLayout(root, renderingLayoutFiles(root));
     } catch (const std::exception& error) {
         context.err << context.program << ": cannot prepare the root folder: " << error.what() << "\n";
         return 2;

@@ -7,6 +7,7 @@
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/rendering/rendering_files.h"
 #include "quenmoor/viewer/main_window.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     quenmoor::ProgramState program;
     program.root = quenmoor::defaultRootFolder();
     try {
-        quenmoor::ensureInstalledLayout(program.root);
+        quenmoor::ensureInstalledLayout(program.root, quenmoor::renderingLayoutFiles(program.root));
     } catch (const std::exception& e) {
         QMessageBox::critical(
             nullptr, QStringLiteral("Harmonic Experience"),

@@ -1,7 +1,7 @@
 #include "quenmoor/rendering/rendering_channels.h"
+#include "quenmoor/rendering/rendering_files.h"
 
 #include "quenmoor/analysis/number_format.h"
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/rendering/rendering_computation.h"
 
 #include <algorithm>

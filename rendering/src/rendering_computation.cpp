@@ -2,7 +2,6 @@
 
 #include "quenmoor/analysis/fft.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/wav_header.h"
 
 #include <cmath>

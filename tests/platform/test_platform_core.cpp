@@ -228,17 +228,20 @@ TEST(InstalledLayout, CreatesWhatIsMissingAndKeepsTheUsersFiles) {
     EXPECT_EQ(readLE32(&silence[24]), 32000u);
     EXPECT_EQ(readLE32(&silence[40]), 131072u);
     EXPECT_TRUE(fs::exists(root.source() / "(voice32k).wav"));
-    EXPECT_EQ(fs::file_size(root.ephemeral() / "device_n32k.dv4"), 44u + 262144u * 2);
-    EXPECT_EQ(fs::file_size(root.ephemeral() / "device_a32k.dv1.5"), 44u + 98304u * 2);
 
     test::writeFile(root.source() / "visuals.txt", bytesOf("1b\r\n"));
     test::writeFile(root.source() / "device.cfg", bytesOf("Speakers\r\n\r\n"));
-    fs::remove(root.ephemeral() / "device_b32k.dv2");
-    ensureInstalledLayout(root);
+    // The caller's own files, made only where missing.
+    test::writeFile(root.ephemeral() / "kept", bytesOf("mine"));
+    int made = 0;
+    const LayoutFile more[] = {{root.ephemeral() / "kept", [&] { return ++made, bytesOf("new"); }},
+                               {root.ephemeral() / "made", [&] { return ++made, bytesOf("new"); }}};
+    ensureInstalledLayout(root, more);
     EXPECT_EQ(readWholeFile(root.source() / "visuals.txt"), bytesOf("1b\r\n"));
     EXPECT_EQ(readWholeFile(root.source() / "device.cfg"), bytesOf("Speakers\r\n\r\n"));
-    EXPECT_TRUE(fs::exists(root.ephemeral() / "device_b32k.dv2"));
-    EXPECT_EQ(renderingFileName('c', "1.5"), "device_c32k.dv1.5");
+    EXPECT_EQ(readWholeFile(root.ephemeral() / "kept"), bytesOf("mine"));
+    EXPECT_EQ(readWholeFile(root.ephemeral() / "made"), bytesOf("new"));
+    EXPECT_EQ(made, 1);
 }
 
 TEST(WavHeader, IsTheCanonical44Bytes) {

@@ -315,6 +315,8 @@ WavFields fieldsOf(const fs::path& path) {
 
 TEST(RenderingFiles, InstalledLayoutProvidesTwentySilentFilesWithTheirHeaders) {
     TempRoot temp;
+    ensureInstalledLayout(temp.root(), renderingLayoutFiles(temp.root()));
+    EXPECT_EQ(renderingFileName('c', "1.5"), "device_c32k.dv1.5");
     for (char letter : kRenderingLetters) {
         for (std::size_t divisor = 0; divisor < kDivisorTexts.size(); ++divisor) {
             const auto path = renderingPath(temp.root(), letter, divisor);
@@ -356,6 +358,7 @@ TEST(RenderingFiles, HeadersDeclareTwoChannels32000HzAndEachStretchedLength) {
 
 TEST(RenderingFiles, ForeignHeadersAreReplacedAndCorrectFilesKeepTheirTrailingBytes) {
     TempRoot temp;
+    ensureInstalledLayout(temp.root(), renderingLayoutFiles(temp.root()));
     const auto unit = renderingPath(temp.root(), 'c', 0);   // foreign header: mono 8000 Hz
     const auto half = renderingPath(temp.root(), 'c', 1);   // garbage shorter than a header
     const auto twice = renderingPath(temp.root(), 'c', 2);  // missing

@@ -3,7 +3,6 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/wav_header.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -22,36 +21,23 @@ void createIfMissing(const fs::path& path, const std::vector<std::uint8_t>& byte
     writeWholeFile(path, bytes);
 }
 
-std::vector<std::uint8_t> wavFile(int channels, int bits, std::uint32_t dataBytes) {
-    const auto header = canonicalWavHeader(channels, 32000, bits, dataBytes);
-    std::vector<std::uint8_t> bytes(header.size() + dataBytes, 0);
-    std::copy(header.begin(), header.end(), bytes.begin());
-    return bytes;
-}
-
 std::vector<std::uint8_t> textBytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
 } // namespace
 
-std::string renderingFileName(char letter, const char* divisorText) {
-    return std::string("device_") + letter + "32k.dv" + divisorText;
-}
-
-void ensureInstalledLayout(const RootFolder& root) {
+void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> more) {
     for (const fs::path& folder : {root.waves(), root.ephemeral(), root.matrices(), root.source()})
         if (!fs::is_directory(folder)) createFolder(folder);
 
-    createIfMissing(root.source() / "(silence32k).wav", wavFile(2, 16, 131072));
-    createIfMissing(root.source() / "(voice32k).wav", wavFile(1, 16, 0));
+    createIfMissing(root.source() / "(silence32k).wav", silentWavFile(2, 32000, 16, 131072));
+    createIfMissing(root.source() / "(voice32k).wav", silentWavFile(1, 32000, 16, 0));
     createIfMissing(root.source() / "device.cfg", textBytes("\r\n\r\n"));
     createIfMissing(root.source() / "visuals.txt", textBytes(kDefaultVisuals));
 
-    for (char letter : kRenderingLetters)
-        for (std::size_t d = 0; d < kDivisorTexts.size(); ++d)
-            createIfMissing(root.ephemeral() / renderingFileName(letter, kDivisorTexts[d]),
-                            wavFile(2, 16, static_cast<std::uint32_t>(kDivisorValueCounts[d]) * 2));
+    for (const LayoutFile& file : more)
+        if (!fs::exists(file.path)) writeWholeFile(file.path, file.contents());
 }
 
 } // namespace quenmoor

@@ -25,6 +25,15 @@ std::array<std::uint8_t, 44> canonicalWavHeader(int channels, int sampleRate, in
     return h;
 }
 
+std::vector<std::uint8_t> silentWavFile(int channels, int sampleRate, int bitsPerSample,
+                                        std::uint32_t dataBytes) {
+    const auto header = canonicalWavHeader(channels, sampleRate, bitsPerSample, dataBytes);
+    // 8-bit samples are unsigned: their silence is the middle value.
+    std::vector<std::uint8_t> bytes(header.size() + dataBytes, bitsPerSample == 8 ? 0x80 : 0);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    return bytes;
+}
+
 void ensureWavHeader(const std::filesystem::path& path, int channels, int sampleRate, int bitsPerSample,
                      std::uint32_t dataBytes) {
     const auto header = canonicalWavHeader(channels, sampleRate, bitsPerSample, dataBytes);

@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/complex.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/rendering/rendering_files.h"
 
 #include <cstdint>
 #include <filesystem>

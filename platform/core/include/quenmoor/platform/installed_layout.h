@@ -2,23 +2,25 @@
 
 #include "quenmoor/platform/root_folder.h"
 
-#include <array>
-#include <string>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <vector>
 
 namespace quenmoor {
 
-// The rendering-set letters and divisor texts of the files device_<letter>32k.dv<divisor> kept in
-// the Ephemeral folder, with the number of 16-bit values each divisor's file holds.
-inline constexpr std::array<char, 4> kRenderingLetters{'a', 'b', 'c', 'n'};
-inline constexpr std::array<const char*, 5> kDivisorTexts{"1", "1.5", "2", "3", "4"};
-inline constexpr std::array<int, 5> kDivisorValueCounts{65536, 98304, 131072, 196608, 262144};
-
-std::string renderingFileName(char letter, const char* divisorText);
+// A file the caller adds to the installed layout: made from its contents only when missing.
+struct LayoutFile {
+    std::filesystem::path path;
+    std::function<std::vector<std::uint8_t>()> contents;
+};
 
 // Creates whatever of the installed layout is missing: the folders Waves, Waves/Ephemeral, Matrices
 // and !source; in !source the voicing template "(silence32k).wav", the recording template
-// "(voice32k).wav", device.cfg and visuals.txt; the twenty rendering files in Ephemeral. An existing
-// file is never overwritten. Throws FileError when something cannot be created.
-void ensureInstalledLayout(const RootFolder& root);
+// "(voice32k).wav", device.cfg and visuals.txt; then the caller's further files (the program adds
+// its rendering files this way). An existing file is never overwritten. Throws FileError when
+// something cannot be created.
+void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> more = {});
 
 } // namespace quenmoor
