@@ -138,9 +138,5 @@ BENCHMARK(BM_PlayClickToSound)
 int main(int argc, char** argv) {
     // The sound players need an application object; no window is shown.
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
