@@ -138,5 +138,9 @@ BENCHMARK(BM_PlayClickToSound)
 int main(int argc, char** argv) {
     // The sound players need an application object; no window is shown.
     QCoreApplication application(argc, argv);
-    return runBenchmarks(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -5,8 +5,10 @@
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/import/demo_recording.h"
 #include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/platform/recorder_launcher.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/processing_window/processing_window_state.h"
 #include "quenmoor/rendering/rendering_files.h"
 #include "quenmoor/viewer/main_window.h"
 
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
             QStringLiteral("The program's folders could not be set up under\n%1\n\n%2")
                 .arg(QString::fromStdString(program.root.root.string()), QString::fromLocal8Bit(e.what())));
         return 1;
+    }
+    try {
+        // "Record" starts the recorder installed beside this program unless the user put one there.
+        const std::filesystem::path recorder =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "quenmoor-recorder";
+        if (std::filesystem::exists(recorder))
+            quenmoor::ensureRecorderLauncher(quenmoor::recorderProgram(program.root), recorder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quenmoor: the recorder launcher could not be written: %s\n", e.what());
     }
     try {
         quenmoor::ensureDemoRecording(program.root);

@@ -23,7 +23,8 @@ const std::vector<std::string> kQtFreeFolders{"analysis",
                                               "platform/core",
                                               "viewer/logic",
                                               "viewer/data_page",
-                                              "processing_window/logic"};
+                                              "processing_window/logic",
+                                              "recorder/logic"};
 
 bool under(const std::string& folder, const std::string& root) {
     return folder == root || folder.starts_with(root + "/");
@@ -99,7 +100,8 @@ TEST(Layering, QtFreeTargetsAndTheirTestsLinkNoQt) {
     ASSERT_FALSE(graph.empty()) << "link_graph.txt is missing; configure the build again";
     for (const char* library :
          {"quenmoor_analysis", "quenmoor_import", "quenmoor_rendering", "quenmoor_platform_core",
-          "quenmoor_viewer_logic", "quenmoor_viewer_data_page", "quenmoor_processing_window_logic"}) {
+          "quenmoor_viewer_logic", "quenmoor_viewer_data_page", "quenmoor_processing_window_logic",
+          "quenmoor_recorder_logic"}) {
         ASSERT_TRUE(graph.contains(library)) << library;
         EXPECT_TRUE(qtFree(graph.at(library).folder)) << library << " stands in " << graph.at(library).folder;
     }
@@ -136,6 +138,16 @@ TEST(Layering, DependenciesPointOneWay) {
         {"viewer", "app"},
         {"processing_window", "viewer"},
         {"processing_window", "app"},
+        {"platform", "recorder"},
+        {"analysis", "recorder"},
+        {"import", "recorder"},
+        {"rendering", "recorder"},
+        {"viewer", "recorder"},
+        {"processing_window", "recorder"},
+        {"recorder", "rendering"},
+        {"recorder", "viewer"},
+        {"recorder", "processing_window"},
+        {"recorder", "app"},
     };
     for (const auto& [name, target] : graph) {
         for (const auto& dep : target.closure) {

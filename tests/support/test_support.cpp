@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "quenmoor/platform/files.h"
+
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/wav_header.h"
 
@@ -79,6 +81,14 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path placeRecordingTemplate(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "(voice32k).wav";
+    writeFile(path, voiceFile({}));
+    setHidden(path);
+    setReadOnly(path);
+    return path;
 }
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {

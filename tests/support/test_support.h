@@ -46,6 +46,10 @@ std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes);
 std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double period, double amplitude);
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Puts an empty hidden, read-only recording template "(voice32k).wav" into folder, as "Record" does;
+// returns its path.
+std::filesystem::path placeRecordingTemplate(const std::filesystem::path& folder);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
 
 // Holds the test sound server for one test at a time. Test programs run in parallel and all play

@@ -82,8 +82,7 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     }
     RestoreDevices(state.devices, state.deviceConfig(), hooks.setDevice, hooks.message);
 
-    for (RenderingChannel& channel : state.channels.rendering.channels)
-        channel.channelFile = ChannelFileName(channel.letter, 0);
+    state.channels.channelFile = {"device_a32k.dv1", "device_b32k.dv1", "device_c32k.dv1"};
     const std::array<std::string, 6> titles{"Imaginary Magnitude Matrix", "Real Magnitude Matrix",
                                             "Complex Magnitude Matrix",   "Imaginary Chromaphase Matrix",
                                             "Real Chromaphase Matrix",    "Complex Chromaphase Matrix"};
@@ -145,10 +144,6 @@ void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
         state.catalogue.blankerVisible = true;
     }
     letEventsRun(hooks);
-}
-
-void ChannelNavigationClicked(ViewerState& state, int channel) {
-    state.channels.panelShown = channel == 1 ? 2 : channel == 2 ? 3 : 0;
 }
 
 void ExitProgram(const ViewerHooks& hooks) {

@@ -1,0 +1,49 @@
+// quenmoor-recorder: records a voice from a sound input as a "voice" recording (mono 32000 Hz
+// 16-bit). "Record" in the processing window starts it with the recording template's full path as
+// its only argument; recordings are saved beside the template, in the Waves folder.
+
+#include "quenmoor/platform/root_folder.h"
+#include "quenmoor/recorder/recorder_window.h"
+
+#include <QApplication>
+#include <QMediaDevices>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenmoor Recorder"));
+
+    quenmoor::RecorderState state;
+    state.recordingTemplate =
+        argc > 1 ? std::filesystem::path(argv[1]) : quenmoor::defaultRootFolder().waves() / "(voice32k).wav";
+
+    // The default input first, then the others in the system's order.
+    QList<QAudioDevice> inputs;
+    const QAudioDevice preferred = QMediaDevices::defaultAudioInput();
+    if (!preferred.isNull()) inputs.append(preferred);
+    for (const QAudioDevice& input : QMediaDevices::audioInputs())
+        if (input.id() != preferred.id()) inputs.append(input);
+
+    QWidget* dialogParent = nullptr;
+    quenmoor::RecorderHooks hooks;
+    hooks.message = [&](const std::string& text) {
+        QMessageBox::warning(dialogParent, QStringLiteral("Quenmoor Recorder"), QString::fromStdString(text));
+    };
+    hooks.ask = [&](const std::string& question) {
+        return QMessageBox::question(dialogParent, QStringLiteral("Quenmoor Recorder"),
+                                     QString::fromStdString(question)) == QMessageBox::Yes;
+    };
+
+    quenmoor::RecorderWindow window(state, hooks, inputs);
+    dialogParent = &window;
+    window.show();
+    window.raise();
+    window.activateWindow();
+    const int rc = app.exec();
+    // Qt 6.4's PulseAudio clean-up can crash at exit: end at once.
+    std::fflush(nullptr);
+    std::_Exit(rc);
+}

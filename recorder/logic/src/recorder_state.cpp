@@ -1,0 +1,119 @@
+#include "quenmoor/recorder/recorder_state.h"
+
+#include "quenmoor/import/voice_conversion.h"
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/random.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace quenmoor {
+
+namespace {
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The file name the typed name stands for, or the reason it cannot be one (in refusal).
+std::string recordingFileName(const std::string& typed, std::string& refusal) {
+    std::string name = trimmed(typed);
+    if (name.empty()) {
+        refusal = "Type a name for the recording first.";
+        return {};
+    }
+    if (std::any_of(name.begin(), name.end(),
+                    [](unsigned char c) { return c == '/' || c == '\\' || c < 32; })) {
+        refusal = "A recording's name cannot hold / or \\.";
+        return {};
+    }
+    if (name.front() == '.') {
+        refusal = "A name starting with a dot would hide the recording from the list.";
+        return {};
+    }
+    if (name.size() < 4 || lowered(name.substr(name.size() - 4)) != ".wav") name += ".wav";
+    return name;
+}
+
+} // namespace
+
+void BeginRecording(RecorderState& state, int sampleRate, int channels, bool exactVoiceFormat) {
+    state.captured = DecodedAudio{sampleRate, channels, {}};
+    state.exactVoiceFormat = exactVoiceFormat;
+    state.meter.reset();
+    state.recording = true;
+}
+
+void TakeCaptured(RecorderState& state, std::span<const float> samples) {
+    if (!state.recording || state.captured.channels < 1 || state.captured.sampleRate < 1) return;
+    state.captured.samples.insert(state.captured.samples.end(), samples.begin(), samples.end());
+    const double seconds =
+        static_cast<double>(samples.size()) / state.captured.channels / state.captured.sampleRate;
+    state.meter.take(samples, seconds);
+}
+
+void EndRecording(RecorderState& state) {
+    state.recording = false;
+}
+
+std::string ElapsedText(const RecorderState& state) {
+    return elapsedText(state.captured.frames(), state.captured.sampleRate);
+}
+
+std::vector<std::int16_t> RecordedVoiceSamples(const RecorderState& state) {
+    if (state.exactVoiceFormat) {
+        // 16-bit values divided by 32768 are exact in single precision: this gives them back.
+        std::vector<std::int16_t> samples(state.captured.samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(
+                std::clamp(std::nearbyint(state.captured.samples[i] * 32768.0), -32768.0, 32767.0));
+        return samples;
+    }
+    Random dither;
+    return toVoiceSamples(state.captured, dither);
+}
+
+bool SaveRecording(RecorderState& state, const std::string& typedName, const RecorderHooks& hooks) {
+    std::string refusal;
+    const std::string name = recordingFileName(typedName, refusal);
+    const fs::path target = state.folder() / name;
+    if (refusal.empty() && lowered(name) == lowered(state.recordingTemplate.filename().string()))
+        refusal = "\"" + name + "\" is the recording template; save the recording under a name of its own.";
+    if (refusal.empty() && state.recording) refusal = "Stop the recording before saving it.";
+    if (refusal.empty() && state.captured.frames() == 0) refusal = "Nothing has been recorded yet.";
+    std::error_code ec;
+    const bool exists = refusal.empty() && fs::exists(target, ec);
+    if (exists && (isReadOnly(target) || isHidden(target)))
+        refusal = "\"" + name + "\" is a read-only or hidden file; save the recording under another name.";
+    if (!refusal.empty()) {
+        showMessage(hooks.message, refusal);
+        return false;
+    }
+    if (exists && !(hooks.ask && hooks.ask("\"" + name + "\" already exists in " + state.folder().string() +
+                                           ". Replace it with this recording?")))
+        return false;
+
+    try {
+        writeVoiceRecording(target, RecordedVoiceSamples(state));
+    } catch (const std::exception& e) {
+        showMessage(hooks.message, std::string("The recording could not be saved: ") + e.what());
+        return false;
+    }
+    state.savedFile = name;
+    return true;
+}
+
+} // namespace quenmoor

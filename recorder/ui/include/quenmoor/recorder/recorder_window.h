@@ -1,0 +1,78 @@
+#pragma once
+
+#include "quenmoor/recorder/recorder_state.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class QAudioSource;
+class QComboBox;
+class QIODevice;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace quenmoor {
+
+// The recorder's window: a choice of sound input, "Record"/"Stop", a level meter with a clipping
+// warning, the elapsed time, and a name to save the recording under. It records mono 32000 Hz
+// 16-bit where the input offers it, and converts from the input's own format where not.
+class RecorderWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // inputs: the sound inputs present, the one to choose first in front.
+    RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<QAudioDevice> inputs,
+                   QWidget* parent = nullptr);
+    ~RecorderWindow() override;
+
+    // Chooses the input with this description; false when there is none.
+    bool chooseInput(const QString& description);
+    // "Record": starts capturing from the chosen input; a missing input or one that cannot be opened
+    // or gives no sound is told through the message hook and leaves the window ready again.
+    void startRecording();
+    // "Stop".
+    void stopRecording();
+    // "Save" with this name typed.
+    bool save(const QString& name);
+
+    // How long "Record" waits for the first sound before it calls the input busy or broken.
+    static constexpr int kFirstSoundLimitMs = 3000;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void takeAvailable();
+    void inputFailed(const QString& why);
+    void releaseInput();
+    void sync();
+
+    RecorderState& state_;
+    RecorderHooks hooks_;
+    QList<QAudioDevice> inputs_;
+    std::unique_ptr<QAudioSource> source_;
+    QIODevice* stream_ = nullptr;
+    QAudioFormat format_;
+    QByteArray partial_; // the bytes of an incomplete frame, kept for the next read
+
+    QComboBox* inputList_;
+    QPushButton* recordButton_;
+    QProgressBar* meter_;
+    QLabel* clipLabel_;
+    QLabel* timeLabel_;
+    QLineEdit* nameEdit_;
+    QPushButton* saveButton_;
+    QLabel* statusLabel_;
+    QTimer* display_;
+    QTimer* firstSound_;
+};
+
+} // namespace quenmoor

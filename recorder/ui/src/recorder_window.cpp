@@ -1,0 +1,200 @@
+#include "quenmoor/recorder/recorder_window.h"
+
+#include <QAudioSource>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIODevice>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace quenmoor {
+
+namespace {
+
+QAudioFormat voiceFormat() {
+    QAudioFormat format;
+    format.setSampleRate(32000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+} // namespace
+
+RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<QAudioDevice> inputs,
+                               QWidget* parent)
+    : QWidget(parent), state_(state), hooks_(std::move(hooks)), inputs_(std::move(inputs)),
+      inputList_(new QComboBox(this)), recordButton_(new QPushButton(tr("Record"), this)),
+      meter_(new QProgressBar(this)),
+      clipLabel_(new QLabel(tr("Clipping: turn the input down or move back"), this)),
+      timeLabel_(new QLabel(this)), nameEdit_(new QLineEdit(this)),
+      saveButton_(new QPushButton(tr("Save"), this)), statusLabel_(new QLabel(this)),
+      display_(new QTimer(this)), firstSound_(new QTimer(this)) {
+    setWindowTitle(tr("Quenmoor Recorder"));
+    for (const QAudioDevice& input : inputs_) inputList_->addItem(input.description());
+    meter_->setRange(0, 1000);
+    meter_->setTextVisible(false);
+    clipLabel_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    nameEdit_->setPlaceholderText(tr("Name of the recording"));
+    statusLabel_->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Input:"), inputList_);
+    form->addRow(tr("Level:"), meter_);
+    form->addRow(QString(), clipLabel_);
+    form->addRow(tr("Length:"), timeLabel_);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(nameEdit_, 1);
+    saveRow->addWidget(saveButton_);
+    form->addRow(tr("Save as:"), saveRow);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(recordButton_);
+    layout->addWidget(statusLabel_);
+    resize(460, 220);
+
+    connect(recordButton_, &QPushButton::clicked, this,
+            [this] { state_.recording ? stopRecording() : startRecording(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { save(nameEdit_->text()); });
+    connect(nameEdit_, &QLineEdit::returnPressed, this, [this] { save(nameEdit_->text()); });
+    display_->setInterval(100);
+    connect(display_, &QTimer::timeout, this, &RecorderWindow::sync);
+    firstSound_->setSingleShot(true);
+    connect(firstSound_, &QTimer::timeout, this, [this] {
+        if (state_.recording && state_.captured.frames() == 0)
+            inputFailed(tr("it gave no sound within %1 seconds; another program may be holding it, or it "
+                           "may be disconnected")
+                            .arg(kFirstSoundLimitMs / 1000));
+    });
+
+    if (inputs_.isEmpty())
+        statusLabel_->setText(
+            tr("No sound input was found. Connect a microphone, then start the recorder again."));
+    else
+        statusLabel_->setText(
+            tr("Recordings are saved in %1").arg(QString::fromStdString(state_.folder().string())));
+    sync();
+}
+
+RecorderWindow::~RecorderWindow() {
+    releaseInput();
+}
+
+bool RecorderWindow::chooseInput(const QString& description) {
+    const int index = inputList_->findText(description);
+    if (index >= 0) inputList_->setCurrentIndex(index);
+    return index >= 0;
+}
+
+void RecorderWindow::startRecording() {
+    if (state_.recording) return;
+    const int index = inputList_->currentIndex();
+    if (index < 0 || index >= inputs_.size()) {
+        showMessage(hooks_.message,
+                    "No sound input was found. Connect a microphone, then start the recorder again.");
+        return;
+    }
+    const QAudioDevice& input = inputs_[index];
+    format_ = input.isFormatSupported(voiceFormat()) ? voiceFormat() : input.preferredFormat();
+    source_ = std::make_unique<QAudioSource>(input, format_);
+    connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State) {
+        if (source_ && state_.recording && source_->error() != QAudio::NoError)
+            inputFailed(tr("it stopped with an error"));
+    });
+    partial_.clear();
+    BeginRecording(state_, format_.sampleRate(), format_.channelCount(), format_ == voiceFormat());
+    stream_ = source_->start();
+    if (!stream_ || source_->error() != QAudio::NoError) {
+        inputFailed(tr("it could not be opened; another program may be holding it"));
+        return;
+    }
+    connect(stream_, &QIODevice::readyRead, this, &RecorderWindow::takeAvailable);
+    firstSound_->start(kFirstSoundLimitMs);
+    display_->start();
+    statusLabel_->setText(tr("Recording from %1").arg(input.description()));
+    sync();
+}
+
+void RecorderWindow::stopRecording() {
+    if (!state_.recording) return;
+    takeAvailable();
+    releaseInput();
+    EndRecording(state_);
+    statusLabel_->setText(
+        tr("Recorded %1. Type a name and save it.").arg(QString::fromStdString(ElapsedText(state_))));
+    sync();
+}
+
+bool RecorderWindow::save(const QString& name) {
+    const bool saved = SaveRecording(state_, name.toStdString(), hooks_);
+    if (saved) {
+        statusLabel_->setText(tr("Saved \"%1\" in %2")
+                                  .arg(QString::fromStdString(state_.savedFile),
+                                       QString::fromStdString(state_.folder().string())));
+        nameEdit_->clear();
+    }
+    sync();
+    return saved;
+}
+
+void RecorderWindow::closeEvent(QCloseEvent* event) {
+    releaseInput();
+    EndRecording(state_);
+    QWidget::closeEvent(event);
+}
+
+void RecorderWindow::takeAvailable() {
+    if (!stream_ || !state_.recording) return;
+    partial_ += stream_->readAll();
+    const int frameBytes = format_.bytesPerFrame();
+    const int sampleBytes = format_.bytesPerSample();
+    if (frameBytes <= 0 || sampleBytes <= 0) return;
+    const qsizetype whole = partial_.size() / frameBytes * frameBytes;
+    std::vector<float> samples(static_cast<std::size_t>(whole / sampleBytes));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = format_.normalizedSampleValue(partial_.constData() + i * sampleBytes);
+    partial_.remove(0, whole);
+    TakeCaptured(state_, samples);
+}
+
+void RecorderWindow::inputFailed(const QString& why) {
+    const QString name = inputList_->currentText();
+    releaseInput();
+    EndRecording(state_);
+    state_.captured.samples.clear();
+    statusLabel_->clear();
+    sync();
+    showMessage(hooks_.message,
+                tr("The sound input \"%1\" cannot be recorded from: %2.").arg(name, why).toStdString());
+}
+
+void RecorderWindow::releaseInput() {
+    display_->stop();
+    firstSound_->stop();
+    if (source_) {
+        source_->disconnect(this);
+        source_->stop();
+    }
+    stream_ = nullptr;
+    source_.reset();
+}
+
+void RecorderWindow::sync() {
+    recordButton_->setText(state_.recording ? tr("Stop") : tr("Record"));
+    recordButton_->setEnabled(!inputs_.isEmpty());
+    inputList_->setEnabled(!state_.recording);
+    saveButton_->setEnabled(!state_.recording && state_.captured.frames() > 0);
+    meter_->setValue(state_.recording ? static_cast<int>(state_.meter.fraction() * 1000) : 0);
+    clipLabel_->setVisible(state_.meter.clipping());
+    timeLabel_->setText(QString::fromStdString(ElapsedText(state_)));
+}
+
+} // namespace quenmoor
