@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace quenmoor {
 
@@ -131,15 +133,24 @@ void turnColours(QImage& image, int hue, int saturation, int lightness) {
     const double hueShift = 3.0 * hue;
     const double saturationFactor = (100 + std::clamp(saturation, -100, 100)) / 100.0;
     const double lightnessShift = std::clamp(lightness, -100, 100) / 100.0;
+    // Pictures repeat their colours a great deal: a small direct-mapped table of colours already
+    // turned spares most of the conversions. An entry with alpha 0 matches no RGB32 pixel.
+    constexpr std::size_t kCacheSize = 4096;
+    std::vector<std::pair<QRgb, QRgb>> cache(kCacheSize, {0u, 0u});
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            Hsl c = toHsl(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
-            c.h = std::fmod(c.h + hueShift, 360.0);
-            if (c.h < 0) c.h += 360;
-            c.s = std::min(1.0, c.s * saturationFactor);
-            c.l = std::clamp(c.l + lightnessShift, 0.0, 1.0);
-            line[x] = fromHsl(c);
+            const QRgb pixel = line[x];
+            auto& entry = cache[((pixel * 2654435761u) >> 20) & (kCacheSize - 1)];
+            if (entry.first != pixel) {
+                Hsl c = toHsl(qRed(pixel), qGreen(pixel), qBlue(pixel));
+                c.h = std::fmod(c.h + hueShift, 360.0);
+                if (c.h < 0) c.h += 360;
+                c.s = std::min(1.0, c.s * saturationFactor);
+                c.l = std::clamp(c.l + lightnessShift, 0.0, 1.0);
+                entry = {pixel, fromHsl(c)};
+            }
+            line[x] = entry.second;
         }
     }
 }
@@ -161,12 +172,48 @@ void applyContrast(QImage& image, int depth) {
 
 QImage rotatedClockwise(const QImage& image) {
     QImage out(image.height(), image.width(), QImage::Format_RGB32);
-    const int h = image.height();
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) line[x] = image.pixel(y, h - 1 - x);
+    const int w = image.width(), h = image.height();
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const int column = h - 1 - y;
+        for (int x = 0; x < w; ++x) reinterpret_cast<QRgb*>(bits + x * stride)[column] = from[x];
     }
     return out;
+}
+
+// The pictures shown last, by path, size and modification time: a gallery shows each matrix twice
+// (as stored and transposed) and a depth change reloads the picture shown, so most loads repeat one
+// of the last few. Implicit sharing makes a hit a copy of a pointer.
+QImage loadShownPicture(const QString& path) {
+    struct Entry {
+        QString path;
+        std::uintmax_t size;
+        std::filesystem::file_time_type modified;
+        QImage picture;
+    };
+    static std::vector<Entry> recent;
+    constexpr std::size_t kRecentCount = 8;
+
+    const std::filesystem::path file(path.toStdU16String());
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const auto modified =
+        error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
+    if (error) return loadPicture(path);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].path == path && recent[i].size == size && recent[i].modified == modified) {
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return recent.front().picture;
+        }
+    }
+    QImage picture = loadPicture(path);
+    if (picture.isNull()) return picture;
+    recent.insert(recent.begin(), Entry{path, size, modified, picture});
+    if (recent.size() > kRecentCount) recent.pop_back();
+    return picture;
 }
 
 } // namespace
@@ -223,7 +270,7 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 bool ImageView::showPicture(const QString& path) {
-    base_ = path.isEmpty() ? QImage() : loadPicture(path);
+    base_ = path.isEmpty() ? QImage() : loadShownPicture(path);
     hueTurn_ = saturationTurn_ = lightnessTurn_ = 0;
     contrast_ = 0;
     frameWidth_ = frameLighten_ = frameDarken_ = 0;
@@ -283,30 +330,39 @@ bool ImageView::save(QString* error) const {
         if (error) *error = "no save path is set";
         return false;
     }
-    return savePng(picture_, savePath_, error);
+    return savePng(picture(), savePath_, error);
 }
 
 void ImageView::rebuild() {
-    picture_ = base_;
-    if (!picture_.isNull()) {
-        if (hueTurn_ != 0 || saturationTurn_ != 0 || lightnessTurn_ != 0)
-            turnColours(picture_, hueTurn_, saturationTurn_, lightnessTurn_);
-        if (contrast_ != 0) applyContrast(picture_, contrast_);
-    }
+    pictureStale_ = true;
     display_ = QImage();
     update();
+}
+
+const QImage& ImageView::picture() const {
+    if (pictureStale_) {
+        picture_ = base_;
+        if (!picture_.isNull()) {
+            if (hueTurn_ != 0 || saturationTurn_ != 0 || lightnessTurn_ != 0)
+                turnColours(picture_, hueTurn_, saturationTurn_, lightnessTurn_);
+            if (contrast_ != 0) applyContrast(picture_, contrast_);
+        }
+        pictureStale_ = false;
+    }
+    return picture_;
 }
 
 QImage ImageView::displayImage() const {
     if (!display_.isNull() && display_.size() == size()) return display_;
     QImage out(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     out.fill(Qt::black);
-    if (!picture_.isNull()) {
-        const QSize target = picture_.size().scaled(out.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        const bool shrinks = target.width() < picture_.width() || target.height() < picture_.height();
-        const QImage scaled = target == picture_.size()
-                                  ? picture_
-                                  : picture_
+    const QImage& shown = picture();
+    if (!shown.isNull()) {
+        const QSize target = shown.size().scaled(out.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const bool shrinks = target.width() < shown.width() || target.height() < shown.height();
+        const QImage scaled = target == shown.size()
+                                  ? shown
+                                  : shown
                                         .scaled(target, Qt::IgnoreAspectRatio,
                                                 shrinks ? Qt::SmoothTransformation : Qt::FastTransformation)
                                         .convertToFormat(QImage::Format_RGB32);

@@ -18,22 +18,6 @@ void call(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-std::string quoted(const fs::path& file) {
-    std::string text = "\"";
-    text += file.string();
-    text += '"';
-    return text;
-}
-
-// The notice for a spectrum file that is missing or shorter than its 32768 records; empty when whole.
-std::string spectrumNotice(const fs::path& file, const SpectrumReading& reading) {
-    if (reading.missing) return quoted(file) + " could not be read; the voicing's spectrum reads as silence.";
-    if (reading.recordsRead < kVoicingSpectrumRecords)
-        return quoted(file) + " holds " + std::to_string(reading.recordsRead) + " of its " +
-               std::to_string(kVoicingSpectrumRecords) + " spectrum values; the rest read as 0.";
-    return {};
-}
-
 std::uint64_t fileSize(const fs::path& file) {
     std::error_code error;
     const auto size = fs::file_size(file, error);
@@ -56,7 +40,7 @@ bool rebuildReinforcement(const fs::path& noise, const RootFolder& root, std::st
         return false;
     }
     if (fileSize(noise) < 44 + kReinforcementDataBytes)
-        addNotice(notices, quoted(noise) + " is shorter than its noise data; the rest plays as silence.");
+        addNotice(notices, quotedPath(noise) + " is shorter than its noise data; the rest plays as silence.");
     return true;
 }
 

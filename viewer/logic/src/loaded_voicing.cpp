@@ -94,6 +94,22 @@ SpectrumReading readVoicingSpectrum(const fs::path& file) {
     return reading;
 }
 
+std::string spectrumNotice(const fs::path& file, const SpectrumReading& reading) {
+    if (reading.missing)
+        return quotedPath(file) + " could not be read; the voicing's spectrum reads as silence.";
+    if (reading.recordsRead < kVoicingSpectrumRecords)
+        return quotedPath(file) + " holds " + std::to_string(reading.recordsRead) + " of its " +
+               std::to_string(kVoicingSpectrumRecords) + " spectrum values; the rest read as 0.";
+    return {};
+}
+
+std::string quotedPath(const fs::path& file) {
+    std::string text = "\"";
+    text += file.string();
+    text += '"';
+    return text;
+}
+
 int readDeclaredSampleRate(const fs::path& file) {
     std::vector<std::uint8_t> bytes;
     try {

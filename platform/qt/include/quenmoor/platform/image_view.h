@@ -76,9 +76,9 @@ class ImageView : public QWidget {
     // returns true. On false, *error (when given) says why.
     bool save(QString* error = nullptr) const;
 
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return !base_.isNull(); }
     // The shown picture at its own size, with every treatment; null when the view is empty.
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const;
     // What the view paints: the picture scaled into the view's size, with the thumbnail frame.
     QImage displayImage() const;
 
@@ -96,8 +96,11 @@ class ImageView : public QWidget {
   private:
     void rebuild();
 
-    QImage base_;    // as loaded, then rotated and mirrored
-    QImage picture_; // base_ with the colour turn and the contrast
+    QImage base_; // as loaded, then rotated and mirrored
+    // base_ with the colour turn and the contrast, made when first asked for after a change, so that
+    // a run of treatments (turn, rotate, mirror) costs one colour pass rather than one each.
+    mutable QImage picture_;
+    mutable bool pictureStale_ = false;
     int hueTurn_ = 0, saturationTurn_ = 0, lightnessTurn_ = 0;
     int contrast_ = 0;
     int frameWidth_ = 0, frameLighten_ = 0, frameDarken_ = 0;

@@ -65,6 +65,11 @@ struct SpectrumReading {
 // reading never creates the file.
 SpectrumReading readVoicingSpectrum(const std::filesystem::path& file);
 
+// The notice for a spectrum file that is missing or shorter than its 32768 records; empty when whole.
+std::string spectrumNotice(const std::filesystem::path& file, const SpectrumReading& reading);
+// The path in double quotes, as notices name files.
+std::string quotedPath(const std::filesystem::path& file);
+
 // The 32-bit sample rate at bytes 24..27; a missing file or one shorter than 28 bytes gives 0.
 int readDeclaredSampleRate(const std::filesystem::path& file);
 

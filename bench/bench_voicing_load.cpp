@@ -1,0 +1,142 @@
+// Loading a voicing in the main window: the twelve thumbnails and the summary chart view pointed at
+// the voicing's pictures, the spectrum read and its figures of merit, and the reinforcement set
+// rebuilt from its noise file. The voicing is made once by a processing run of a three-second voice
+// recording; the views are the window's own image views on Qt's offscreen platform.
+
+#include "quenmoor/analysis/processing_run.h"
+#include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/rendering/rendering_computation.h"
+#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/load_voicing.h"
+
+#include "bench_support.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+
+using namespace quenmoor;
+
+namespace {
+
+// A root holding one voicing made by a processing run, and an 800 × 600 window with the gallery.
+struct Fixture {
+    Fixture() {
+        ProcessingState processing(root.program);
+        BuildChartTables(processing);
+        processing.selectedFile = "Bench Ah.wav";
+        processing.waveKind = WaveKind::Voice;
+        writeWholeFile(root.program.root.waves() / processing.selectedFile, voiceLikeRecording());
+        ProcessingHooks processingHooks;
+        processingHooks.yield = [] {};
+        processingHooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+        processingHooks.convertToPng = convertBitmapsToPng;
+        made = runProcessing(processing, processingHooks);
+
+        window.resize(800, 600);
+        window.show();
+        state.listings = {"Bench Ah"};
+        hooks.views = &gallery;
+        hooks.yield = [this] {
+            gallery.sync(state);
+            QCoreApplication::processEvents();
+        };
+    }
+
+    BenchRoot root;
+    RunOutcome made;
+    QWidget window;
+    GalleryPanel gallery{&window};
+    ViewerState state{root.program};
+    ViewerHooks hooks;
+};
+
+void BM_LoadVoicing(benchmark::State& bench) {
+    Fixture f;
+    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
+    f.hooks.message = [&](const std::string& text) { bench.SkipWithError(text.c_str()); };
+    const bool fresh = bench.range(0) == 1;
+    const std::filesystem::path folder = voicingFolder(f.root.program.root, "Bench Ah");
+    for (auto _ : bench) {
+        if (fresh) {
+            // New modification times: no picture is taken from the views' memory of recent ones.
+            bench.PauseTiming();
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now());
+            bench.ResumeTiming();
+        }
+        f.state.listingsChosen = 0;
+        LoadVoicing(f.state, f.hooks);
+    }
+    bench.SetLabel(std::string(fresh ? "first load, " : "again, ") + f.state.loaded.ratioText);
+}
+
+// The parts of a load on their own: the reinforcement set, the spectrum with its figures, and the
+// thumbnails with the summary chart view.
+void BM_LoadPart(benchmark::State& bench) {
+    Fixture f;
+    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
+    const RootFolder& root = f.root.program.root;
+    const std::string name = "Bench Ah";
+    for (auto _ : bench) {
+        switch (bench.range(0)) {
+        case 0:
+            BuildReinforcement(voicingNoiseFile(root, name), root);
+            break;
+        case 1: {
+            const SpectrumReading reading = readVoicingSpectrum(voicingSpectrumFile(root, name));
+            benchmark::DoNotOptimize(ratioCaption(figuresOfMerit(reading.spectrum)));
+            break;
+        }
+        default:
+            for (int j = 0; j < 6; ++j) {
+                const auto picture = voicingPicture(root, name, "abcdef"[j]);
+                f.gallery.show(j, picture);
+                f.gallery.show(j + 6, picture);
+                applyTransposedTreatment(f.gallery, j + 6);
+            }
+            for (int j = 0; j < kThumbnailCount; ++j) {
+                f.gallery.finishThumbnail(j, 1, 32, 16);
+                f.gallery.refresh(j);
+            }
+            f.gallery.show(kDataPageView, voicingPicture(root, name, 'g'));
+            QCoreApplication::processEvents();
+        }
+    }
+    const char* labels[] = {"reinforcement set", "spectrum and figures", "thumbnails and chart"};
+    bench.SetLabel(labels[bench.range(0)]);
+}
+BENCHMARK(BM_LoadPart)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_LoadVoicing)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
