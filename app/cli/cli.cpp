@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <array>
+#include <filesystem>
 
 namespace quenmoor::cli {
 
@@ -11,6 +12,7 @@ namespace {
 // A new subcommand adds one line here and its function in a file of its own.
 constexpr std::array kCommands{
     Command{"process", "process every recording waiting in the Waves folder into a voicing", processCommand},
+    Command{"report", "print what the main window shows of a voicing, as one JSON object", reportCommand},
 };
 
 void printUsage(std::ostream& to) {
@@ -39,6 +41,35 @@ int runCommand(std::string_view name, const std::vector<std::string>& args, CliC
         if (command.name == name) return command.run(args, context);
     context.err << "quenmoor-cli: unknown command \"" << name << "\"\n\n";
     printUsage(context.err);
+    return 2;
+}
+
+CommandWords readCommandWords(const std::vector<std::string>& args, CliContext& context,
+                              const std::string& usage) {
+    CommandWords words;
+    for (std::size_t i = 0; i < args.size() && !words.exit; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            context.out << usage;
+            words.exit = 0;
+        } else if (arg == "--root") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                context.err << context.program << ": --root needs a folder\n\n" << usage;
+                words.exit = 2;
+            } else {
+                words.root = {std::filesystem::path(args[++i])};
+            }
+        } else if (arg.starts_with("-")) {
+            words.exit = refuseWord(arg, context, usage);
+        } else {
+            words.operands.push_back(arg);
+        }
+    }
+    return words;
+}
+
+int refuseWord(const std::string& word, CliContext& context, const std::string& usage) {
+    context.err << context.program << ": unexpected argument \"" << word << "\"\n\n" << usage;
     return 2;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quenmoor/platform/root_folder.h"
+
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -33,5 +36,21 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // Runs one subcommand by name under the given program name (the alias quenmoor-batch runs
 // "process" this way); 2 for an unknown name.
 int runCommand(std::string_view name, const std::vector<std::string>& args, CliContext& context);
+
+// A command's words: "--help" (or "-h"), "--root DIR" and the operands, the words that are not
+// options, in order.
+struct CommandWords {
+    RootFolder root = defaultRootFolder();
+    std::vector<std::string> operands;
+    // Set when the command ends here: 0 after the usage was printed for --help, 2 after a --root
+    // without a folder or an unknown option was reported with the usage.
+    std::optional<int> exit;
+};
+
+CommandWords readCommandWords(const std::vector<std::string>& args, CliContext& context,
+                              const std::string& usage);
+
+// Reports a word the command does not take, with the usage; returns the status 2.
+int refuseWord(const std::string& word, CliContext& context, const std::string& usage);
 
 } // namespace quenmoor::cli

@@ -45,24 +45,10 @@ void printLine(std::ostream& out, const std::string& file, const char* kind, con
 
 int processCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string usage = "Usage: " + context.program + kUsageRest;
-    RootFolder root = defaultRootFolder();
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            context.out << usage;
-            return 0;
-        }
-        if (arg == "--root") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                context.err << context.program << ": --root needs a folder\n\n" << usage;
-                return 2;
-            }
-            root = {std::filesystem::path(args[++i])};
-        } else {
-            context.err << context.program << ": unexpected argument \"" << arg << "\"\n\n" << usage;
-            return 2;
-        }
-    }
+    const CommandWords words = readCommandWords(args, context, usage);
+    if (words.exit) return *words.exit;
+    if (!words.operands.empty()) return refuseWord(words.operands.front(), context, usage);
+    const RootFolder& root = words.root;
 
     try {
         ensureInstalledLayout(root, renderingLayoutFiles(root));

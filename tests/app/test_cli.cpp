@@ -1,7 +1,7 @@
 // quenmoor-cli and its alias quenmoor-batch: the dispatch, the help texts, and "process" on a root
 // folder with a good, a rejected and no recording, with its output lines and exit codes.
 
-#include "cli.h"
+#include "cli_run.h"
 
 #include "test_support.h"
 
@@ -20,16 +20,8 @@ using ::testing::MatchesRegex;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::runCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::cli;
+using test::ToolRun;
 
 ToolRun batchAlias(const std::vector<std::string>& args) {
     std::ostringstream out, err;

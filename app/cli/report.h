@@ -1,0 +1,27 @@
+#pragma once
+
+#include "quenmoor/analysis/complex.h"
+#include "quenmoor/platform/json_writer.h"
+#include "quenmoor/platform/root_folder.h"
+
+#include <string>
+#include <vector>
+
+namespace quenmoor::cli {
+
+// What every part of a voicing's report works from: the voicing and its spectrum as loading reads
+// it (positions 0..32768).
+struct ReportInput {
+    RootFolder root;
+    std::string voicing;
+    std::vector<Complex> loadedSpectrum;
+};
+
+// One part of the report: adds its keys, each with its value, to the open object. Each part lives in
+// a file of its own and is listed once in the report command's table, which runs them in order.
+using ReportSection = void (*)(JsonWriter& report, const ReportInput& input);
+
+// "voicing", "ratio", "norm": the name and the figures-of-merit captions loading shows.
+void reportLoadedVoicing(JsonWriter& report, const ReportInput& input);
+
+} // namespace quenmoor::cli

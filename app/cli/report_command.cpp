@@ -1,0 +1,77 @@
+// report: one JSON object on standard output with what the main window shows of a voicing.
+
+#include "commands.h"
+#include "report.h"
+
+#include "quenmoor/viewer/loaded_voicing.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenmoor::cli {
+
+namespace {
+
+// The parts of the report in the order of their keys; a new part adds one line here.
+constexpr std::array<ReportSection, 1> kReportSections{
+    reportLoadedVoicing,
+};
+
+constexpr const char* kUsageRest =
+    " VOICING [--root DIR]\n"
+    "\n"
+    "Prints one JSON object (UTF-8, one line) with what the main window shows of the voicing once it\n"
+    "is loaded: its name, the \"Real/Imag Ratio\" and \"Magnitude Norm\" captions, and more. Reads the\n"
+    "voicing's files only; writes nothing.\n"
+    "\n"
+    "  --root DIR  use DIR as the root folder (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
+    "  --help      show this text\n"
+    "\n"
+    "A spectrum file that is missing or short is named on standard error and its missing values\n"
+    "read as 0, as loading does. Exit status: 0 when the report was printed, 2 when the voicing does\n"
+    "not exist or the arguments are wrong.\n";
+
+} // namespace
+
+int reportCommand(const std::vector<std::string>& args, CliContext& context) {
+    const std::string usage = "Usage: " + context.program + kUsageRest;
+    const CommandWords words = readCommandWords(args, context, usage);
+    if (words.exit) return *words.exit;
+    const RootFolder& root = words.root;
+    const std::vector<std::string>& names = words.operands;
+    if (names.size() != 1) {
+        context.err << context.program << ": " << (names.empty() ? "which voicing?" : "one voicing at a time")
+                    << "\n\n"
+                    << usage;
+        return 2;
+    }
+
+    const std::string& voicing = names.front();
+    std::error_code error;
+    // A catalogue entry is a sub-folder of the Matrices folder, never "!source" and never a path.
+    const bool listed = voicing != "!source" && voicing != "." && voicing != ".." &&
+                        voicing.find_first_of("/\\") == std::string::npos &&
+                        std::filesystem::is_directory(voicingFolder(root, voicing), error);
+    if (!listed) {
+        context.err << context.program << ": no voicing \"" << voicing << "\" in " << root.matrices().string()
+                    << "\n";
+        return 2;
+    }
+
+    const std::filesystem::path spectrumFile = voicingSpectrumFile(root, voicing);
+    SpectrumReading reading = readVoicingSpectrum(spectrumFile);
+    const std::string notice = spectrumNotice(spectrumFile, reading);
+    if (!notice.empty()) context.err << notice << "\n";
+
+    const ReportInput input{root, voicing, std::move(reading.spectrum)};
+    JsonWriter report;
+    report.beginObject();
+    for (const ReportSection section : kReportSections) section(report, input);
+    report.endObject();
+    context.out << report.text() << "\n";
+    return 0;
+}
+
+} // namespace quenmoor::cli
