@@ -40,7 +40,7 @@ struct Fixture {
 
         window.resize(800, 600);
         window.show();
-        state.listings = {"Bench Ah"};
+        state.catalogue.listings = {"Bench Ah"};
         hooks.views = &gallery;
         hooks.yield = [this] {
             gallery.sync(state);
@@ -70,7 +70,7 @@ void BM_LoadVoicing(benchmark::State& bench) {
                 std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now());
             bench.ResumeTiming();
         }
-        f.state.listingsChosen = 0;
+        f.state.catalogue.listingsChosen = 0;
         LoadVoicing(f.state, f.hooks);
     }
     bench.SetLabel(std::string(fresh ? "first load, " : "again, ") + f.state.loaded.ratioText);

@@ -41,8 +41,8 @@ TEST(Report, ShowsTheCaptionsTheWindowShowsForAProcessedVoicing) {
 
     ProgramState program{temp.root(), {}, {}};
     ViewerState state(program);
-    state.listings = {"Take 1"};
-    state.listingsChosen = 0;
+    state.catalogue.listings = {"Take 1"};
+    state.catalogue.listingsChosen = 0;
     LoadVoicing(state, {});
     EXPECT_EQ(run.out, "{\"voicing\":\"Take 1\",\"ratio\":\"" + state.loaded.ratioText + "\",\"norm\":\"" +
                            state.loaded.normText + "\"}\n");
