@@ -1,9 +1,14 @@
-// The data page's polar view (both maps with a line for every bin) and octave chart, on a
-// voice-like spectrum whose every bin is long enough to draw.
+// The data page's polar view (both maps with a line for every bin, and the strip with its phase
+// strip) and octave chart on a voice-like spectrum whose every bin is long enough to draw: worked
+// out Qt-free, and shown on the window's surfaces.
 
+#include "bench_support.h"
+#include "quenmoor/viewer/chart_surface.h"
 #include "quenmoor/viewer/data_page/derived_spectra.h"
 #include "quenmoor/viewer/data_page/octave_chart.h"
 #include "quenmoor/viewer/data_page/spectrum_charts.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +57,39 @@ void BM_OctaveChart(benchmark::State& state) {
 }
 BENCHMARK(BM_OctaveChart)->Unit(benchmark::kMillisecond);
 
+// As the window shows them: the maps' pictures handed to their surfaces, the chart's draw list
+// painted with the chart font.
+void BM_PolarMapsShown(benchmark::State& state) {
+    const DerivedSpectra voiced = voicedSpectrum();
+    StripState strip;
+    StripSurfaces surfaces;
+    ChartSurface octaveMap(394, 394, nullptr);
+    ChartSurface phaseMap(394, 394, nullptr);
+    for (auto _ : state) {
+        const PolarMaps maps = DrawPolarMaps(chartSourceOf(voiced));
+        octaveMap.setDrawing(paintMapLines(maps.octaveLines));
+        phaseMap.setDrawing(paintMapLines(maps.phaseLines));
+        paintStrip(DrawStrip(strip, voiced), surfaces);
+    }
+}
+BENCHMARK(BM_PolarMapsShown)->Unit(benchmark::kMillisecond);
+
+void BM_OctaveChartShown(benchmark::State& state) {
+    const DerivedSpectra voiced = voicedSpectrum();
+    ChartSurface surface(792, 516, nullptr);
+    for (auto _ : state) {
+        const OctaveChart chart = DrawOctaveChart(chartSourceOf(voiced), kBinWidth, {});
+        surface.clear();
+        surface.draw(chart.drawing);
+    }
+}
+BENCHMARK(BM_OctaveChartShown)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// Painting text needs the application's font database; the offscreen platform needs no display.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return runBenchmarks(argc, argv);
+}

@@ -8,6 +8,8 @@
 #include "quenmoor/platform/wav_header.h"
 #include "quenmoor/rendering/rendering_files.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -64,5 +66,15 @@ class BenchRoot {
         return folder;
     }
 };
+
+// Runs the benchmarks the command line names; for programs whose main first sets up a Qt
+// application object.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace quenmoor

@@ -1,0 +1,85 @@
+#include "quenmoor/viewer/spectrum_charts_view.h"
+
+#include "quenmoor/analysis/colour.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quenmoor {
+namespace {
+
+class ChartsView : public ::testing::Test {
+  protected:
+    ChartsView() {
+        panel.resize(800, 557);
+        phaseLinear = new QWidget(&panel);
+        loaded[1025] = {0, 5};  // bin 1024: on the C axis, phase 0, straight up on both maps
+        loaded[432] = {4, 0};   // phase 90
+        loaded[101] = {0, 0.1}; // shorter than a pixel on the maps
+        loaded[3] = {2.5, 0};   // strip column 1 at "zoom": half the peak
+        OpenDataPage(*page, loaded);
+        view = new SpectrumChartsView(&panel, *page, phaseLinear);
+    }
+
+    // The colour of a bin's lines: its phase turned back by 30°.
+    static QRgb lineColour(int phase) {
+        const Colour c = HslToRgb((phase + 330) % 360, 1, 0.5);
+        return qRgb(redOf(c), greenOf(c), blueOf(c));
+    }
+
+    QWidget panel;
+    QWidget* phaseLinear;
+    std::vector<Complex> loaded = std::vector<Complex>(32769);
+    std::unique_ptr<DataPageState> page = std::make_unique<DataPageState>();
+    SpectrumChartsView* view;
+};
+
+TEST_F(ChartsView, PolarLinesArePixelExact) {
+    view->spectraTypeClicked(1);
+    EXPECT_TRUE(view->octaveMap()->isVisibleTo(&panel));
+    EXPECT_TRUE(phaseLinear->isVisibleTo(&panel));
+    EXPECT_FALSE(view->octaveChart()->isVisibleTo(&panel));
+
+    // The peak bin's line runs from the centre straight up to y 24, both ends included, and
+    // nothing lies beside it.
+    const QImage& octave = view->octaveMap()->image();
+    const QRgb peakColour = lineColour(0);
+    for (int y = 24; y <= 196; ++y) EXPECT_EQ(octave.pixel(196, y), peakColour) << y;
+    EXPECT_EQ(octave.pixel(196, 23), qRgb(0, 0, 0));
+    EXPECT_EQ(octave.pixel(195, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(octave.pixel(197, 100), qRgb(0, 0, 0));
+
+    // Bin 431 at phase 90 points right on the phase map: 172 × 4 / 5 = 137.6 px long.
+    const QImage& phase = view->phaseMap()->image();
+    EXPECT_EQ(phase.pixel(196 + 138, 196), lineColour(90));
+    EXPECT_EQ(phase.pixel(196 + 139, 196), qRgb(0, 0, 0));
+}
+
+TEST_F(ChartsView, ChartShowsTheFundamentalOnTheGreyBand) {
+    view->spectraTypeClicked(2);
+    EXPECT_TRUE(view->octaveChart()->isVisibleTo(&panel));
+    EXPECT_FALSE(phaseLinear->isVisibleTo(&panel));
+    EXPECT_EQ(view->blankScale()->height(), 18);
+    EXPECT_TRUE(view->fundamental()->isVisibleTo(&panel));
+    EXPECT_EQ(view->fundamental()->text(), "Fundamental: 1000Hz, 0° - Diesis: 0% - Origin: 50%");
+
+    // The fundamental's box: octave 10, pitch class 0.
+    const QImage& chart = view->octaveChart()->image();
+    EXPECT_EQ(chart.pixel(58, 32 + 32 * 3 + 10), qRgb(255, 255, 255));
+    EXPECT_EQ(chart.pixel(100, 32 + 32 * 3), qRgb(255, 255, 255));
+    // Grid lines elsewhere in dark grey.
+    EXPECT_EQ(chart.pixel(400, 32), qRgb(64, 64, 64));
+
+    view->spectraTypeClicked(0);
+    EXPECT_FALSE(view->octaveChart()->isVisibleTo(&panel));
+    EXPECT_FALSE(view->fundamental()->isVisibleTo(&panel));
+    EXPECT_EQ(view->blankScale()->height(), 1);
+}
+
+} // namespace
+} // namespace quenmoor

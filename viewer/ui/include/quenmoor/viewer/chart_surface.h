@@ -1,0 +1,47 @@
+#pragma once
+
+#include "quenmoor/viewer/data_page/chart_draw_list.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QPainter;
+
+namespace quenmoor {
+
+// The charts' text face: the default 8-point sans-serif.
+QFont chartFont();
+
+// Paints a draw list in its order (lines, circles, rectangles, texts), without antialiasing, in the
+// painter's font; texts stand with their tops at their y.
+void paintChartDrawList(QPainter& painter, const ChartDrawList& list);
+void paintChartLines(QPainter& painter, const std::vector<ChartLine>& lines);
+void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts);
+
+// A black drawing surface with a 2-pixel sunken border around its drawing area; it keeps what was
+// painted on its image until it is cleared. Fixed decorations (the surface's circle, lines and
+// labels) lie over the drawing as an overlay, so changing a label never repaints the drawing.
+class ChartSurface : public QWidget {
+  public:
+    // The widget is the drawing area plus the border, 4 px larger each way.
+    ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent);
+
+    void clear();
+    // Paints the list on the drawing in the chart font.
+    void draw(const ChartDrawList& list);
+    // Shows a picture of the drawing area as the drawing.
+    void setDrawing(const Bitmap& picture);
+    void setOverlay(ChartDrawList overlay);
+
+    // The drawing area as painted so far, without the overlay.
+    const QImage& image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage image_;
+    ChartDrawList overlay_;
+};
+
+} // namespace quenmoor

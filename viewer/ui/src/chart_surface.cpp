@@ -1,0 +1,127 @@
+#include "quenmoor/viewer/chart_surface.h"
+
+#include "quenmoor/platform/surface_view.h"
+
+#include <QPainter>
+
+#include <utility>
+
+namespace quenmoor {
+
+namespace {
+
+constexpr int kBorder = 2;
+
+QColor toQColor(Colour c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+
+} // namespace
+
+QFont chartFont() {
+    QFont font("Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+void paintChartLines(QPainter& painter, const std::vector<ChartLine>& lines) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black, 1);
+    // A square cap keeps the end point, as the lines are drawn including both ends.
+    pen.setCapStyle(Qt::SquareCap);
+    for (const ChartLine& line : lines) {
+        pen.setColor(toQColor(line.colour));
+        painter.setPen(pen);
+        painter.drawLine(line.x0, line.y0, line.x1, line.y1);
+    }
+}
+
+void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts) {
+    const QFontMetricsF metrics(painter.font());
+    for (const ChartText& text : texts) {
+        const QString whole = QString::fromStdString(text.text);
+        double x = textLeftEdge(text, metrics.horizontalAdvance(whole));
+        const double baseline = text.y + metrics.ascent();
+        if (!text.fading) {
+            painter.setPen(toQColor(text.colour));
+            painter.drawText(QPointF(x, baseline), whole);
+            continue;
+        }
+        for (int i = 0; i < whole.size(); ++i) {
+            const QString character = whole.mid(i, 1);
+            painter.setPen(toQColor(fadingGrey(i)));
+            painter.drawText(QPointF(x, baseline), character);
+            x += metrics.horizontalAdvance(character);
+        }
+    }
+}
+
+void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
+    paintChartLines(painter, list.lines);
+    painter.setBrush(Qt::NoBrush);
+    for (const ChartCircle& circle : list.circles) {
+        painter.setPen(QPen(toQColor(circle.colour), 1));
+        painter.drawEllipse(QPointF(circle.cx, circle.cy), circle.radius, circle.radius);
+    }
+    for (const ChartRect& rect : list.rects) {
+        painter.setPen(QPen(toQColor(rect.colour), 1));
+        painter.drawRect(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    }
+    paintChartTexts(painter, list.texts);
+}
+
+ChartSurface::ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent)
+    : QWidget(parent), image_(drawingWidth, drawingHeight, QImage::Format_RGB888) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(drawingWidth + 2 * kBorder, drawingHeight + 2 * kBorder);
+    clear();
+}
+
+void ChartSurface::clear() {
+    image_.fill(Qt::black);
+    update();
+}
+
+void ChartSurface::draw(const ChartDrawList& list) {
+    QPainter painter(&image_);
+    painter.setFont(chartFont());
+    paintChartDrawList(painter, list);
+    update();
+}
+
+void ChartSurface::setDrawing(const Bitmap& picture) {
+    image_ = toImage(picture);
+    update();
+}
+
+void ChartSurface::setOverlay(ChartDrawList overlay) {
+    overlay_ = std::move(overlay);
+    update();
+}
+
+void ChartSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    // Sunken: dark on the top and left edges, light on the bottom and right.
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(outer.topLeft(), outer.topRight());
+    painter.drawLine(outer.topLeft(), outer.bottomLeft());
+    painter.setPen(Qt::white);
+    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+    painter.drawLine(outer.topRight(), outer.bottomRight());
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(QColor(192, 192, 192));
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
+    painter.drawImage(kBorder, kBorder, image_);
+    painter.translate(kBorder, kBorder);
+    painter.setClipRect(image_.rect());
+    painter.setFont(chartFont());
+    paintChartDrawList(painter, overlay_);
+}
+
+} // namespace quenmoor

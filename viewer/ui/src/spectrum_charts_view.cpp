@@ -1,0 +1,83 @@
+#include "quenmoor/viewer/spectrum_charts_view.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+
+namespace quenmoor {
+
+SpectrumChartsView::SpectrumChartsView(QWidget* panel, DataPageState& page, QWidget* phaseLinear)
+    : QObject(panel), page_(page), phaseLinear_(phaseLinear) {
+    blankScale_ = new QWidget(panel);
+    blankScale_->setGeometry(80, 522, 641, 1);
+    blankScale_->setAutoFillBackground(true);
+    QPalette grey = blankScale_->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    blankScale_->setPalette(grey);
+
+    octaveMap_ = new ChartSurface(394, 394, panel);
+    octaveMap_->move(2, 2);
+    octaveMap_->setOverlay(octaveMapDecorations(false));
+    phaseMap_ = new ChartSurface(394, 394, panel);
+    phaseMap_->move(400, 2);
+    phaseMap_->setOverlay(phaseMapDecorations());
+    octaveChart_ = new ChartSurface(792, 516, panel);
+    octaveChart_->move(2, 2);
+
+    fundamental_ = new QLabel(panel);
+    fundamental_->setGeometry(80, 524, 641, 17);
+    fundamental_->setAlignment(Qt::AlignCenter);
+    fundamental_->setAttribute(Qt::WA_TranslucentBackground);
+
+    syncVisibility();
+}
+
+void SpectrumChartsView::spectraTypeClicked(int index) {
+    const auto view = static_cast<SpectraView>(index);
+    const auto yield = [this, view] {
+        // The surface being drawn anew shows empty while events run.
+        if (view == SpectraView::Polar && page_.views.polar.octaveLines.empty()) {
+            octaveMap_->clear();
+            phaseMap_->clear();
+            phaseMap_->setOverlay(phaseMapDecorations());
+        }
+        if (view == SpectraView::Chart && page_.views.chart.drawing.texts.empty()) octaveChart_->clear();
+        syncVisibility();
+        QCoreApplication::processEvents();
+    };
+    SpectraTypeClicked(page_, view, yield);
+    const SpectraViewState& state = page_.views;
+
+    if (view == SpectraView::Polar) {
+        // The last yield already ran, so the new lines go on the cleared maps now.
+        octaveMap_->setDrawing(paintMapLines(state.polar.octaveLines));
+        phaseMap_->setDrawing(paintMapLines(state.polar.phaseLines));
+        ChartDrawList overlay = phaseMapDecorations();
+        for (ChartText& text : quadDataTexts(state.polar.quadCaptions))
+            overlay.texts.push_back(std::move(text));
+        phaseMap_->setOverlay(std::move(overlay));
+    } else if (view == SpectraView::Chart) {
+        octaveChart_->clear();
+        octaveChart_->draw(state.chart.drawing);
+    }
+    syncVisibility();
+}
+
+void SpectrumChartsView::setOctaveMapFlats(bool flats) {
+    octaveMap_->setOverlay(octaveMapDecorations(flats));
+}
+
+void SpectrumChartsView::syncVisibility() {
+    const SpectraViewState& state = page_.views;
+    octaveMap_->setVisible(state.octaveMapVisible);
+    phaseMap_->setVisible(state.phaseMapVisible);
+    if (phaseLinear_) phaseLinear_->setVisible(state.phaseLinearVisible);
+    octaveChart_->setVisible(state.octaveChartVisible);
+    blankScale_->resize(blankScale_->width(), state.blankScaleHeight);
+    blankScale_->raise();
+    fundamental_->setText(QString::fromStdString(state.fundamentalCaption));
+    fundamental_->setVisible(state.fundamentalVisible);
+    fundamental_->raise();
+}
+
+} // namespace quenmoor
