@@ -24,4 +24,8 @@ using ReportSection = void (*)(JsonWriter& report, const ReportInput& input);
 // "voicing", "ratio", "norm": the name and the figures-of-merit captions loading shows.
 void reportLoadedVoicing(JsonWriter& report, const ReportInput& input);
 
+// "quadrants", "fundamental", "octave_chart": the data page's polar and chart texts as the page
+// shows them after opening and pressing "polar" and then "chart".
+void reportSpectrumCharts(JsonWriter& report, const ReportInput& input);
+
 } // namespace quenmoor::cli

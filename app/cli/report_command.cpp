@@ -15,8 +15,9 @@ namespace quenmoor::cli {
 namespace {
 
 // The parts of the report in the order of their keys; a new part adds one line here.
-constexpr std::array<ReportSection, 1> kReportSections{
+constexpr std::array<ReportSection, 2> kReportSections{
     reportLoadedVoicing,
+    reportSpectrumCharts,
 };
 
 constexpr const char* kUsageRest =

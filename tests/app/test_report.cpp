@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace quenmoor;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -36,7 +37,9 @@ TEST(Report, ShowsTheCaptionsTheWindowShowsForAProcessedVoicing) {
     const ToolRun run = cli({"report", "Take 1", "--root", root});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_THAT(run.out, MatchesRegex(R"(\{"voicing":"Take 1","ratio":"[0-9.]+r:[0-9.]+i","norm":"[0-9.]+"\}
+    // The loaded voicing's keys come first; the data page's follow.
+    EXPECT_THAT(run.out,
+                MatchesRegex(R"(\{"voicing":"Take 1","ratio":"[0-9.]+r:[0-9.]+i","norm":"[0-9.]+",.*\}
 )"));
 
     ProgramState program{temp.root(), {}, {}};
@@ -44,8 +47,8 @@ TEST(Report, ShowsTheCaptionsTheWindowShowsForAProcessedVoicing) {
     state.catalogue.listings = {"Take 1"};
     state.catalogue.listingsChosen = 0;
     LoadVoicing(state, {});
-    EXPECT_EQ(run.out, "{\"voicing\":\"Take 1\",\"ratio\":\"" + state.loaded.ratioText + "\",\"norm\":\"" +
-                           state.loaded.normText + "\"}\n");
+    EXPECT_THAT(run.out, StartsWith("{\"voicing\":\"Take 1\",\"ratio\":\"" + state.loaded.ratioText +
+                                    "\",\"norm\":\"" + state.loaded.normText + "\","));
 }
 
 TEST(Report, EscapesTheNameAndNamesAShortSpectrumFile) {
@@ -61,7 +64,7 @@ TEST(Report, EscapesTheNameAndNamesAShortSpectrumFile) {
 
     const ToolRun run = cli({"report", "--root", folder.path().string(), name});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "{\"voicing\":\"Bébé \\\"2\\\"\",\"ratio\":\"3r:2i\",\"norm\":\"5\"}\n");
+    EXPECT_THAT(run.out, StartsWith("{\"voicing\":\"Bébé \\\"2\\\"\",\"ratio\":\"3r:2i\",\"norm\":\"5\","));
     EXPECT_THAT(run.err, HasSubstr(name + ".vec\" holds 3 of its 32768 spectrum values"));
 }
 
