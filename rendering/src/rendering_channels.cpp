@@ -219,14 +219,15 @@ void ZeroChannelDensities(RenderingChannels& channels) {
     }
 }
 
-void OfferReinforcement(RenderingChannels& channels, bool available) {
-    if (available) {
-        for (RenderingChannel& channel : channels.channels) {
-            channel.reinforcementEnabled = true;
-            SetReinforcement(channel, false);
-        }
+void OfferReinforcement(RenderingChannels& channels) {
+    for (RenderingChannel& channel : channels.channels) {
+        channel.reinforcementEnabled = true;
+        SetReinforcement(channel, false);
     }
-    channels.reinforcementAvailable = available;
+}
+
+void ShowElapsedTimes(RenderingChannels& channels, double secondsSinceMidnight) {
+    for (RenderingChannel& channel : channels.channels) ShowElapsedTime(channel, secondsSinceMidnight);
 }
 
 } // namespace quenmoor

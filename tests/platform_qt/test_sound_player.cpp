@@ -1,161 +1,25 @@
-// The sound player against a private sound server (scripts/sound-server.sh) that offers three null
-// outputs "Quenmoor_Test_A" to "Quenmoor_Test_C" and, for each, an input "Quenmoor_Monitor_A" to
-// "Quenmoor_Monitor_C" that hears what reached it. Tests that need the server skip themselves when
-// it is not running. Waits are bounded polling loops; nothing here depends on how fast the machine is.
+// The sound player against the private sound server (see sound_monitor.h). Tests that need the
+// server skip themselves when it is not running.
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/sound_player.h"
+#include "sound_monitor.h"
 #include "test_support.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 using namespace quenmoor;
+using namespace quenmoor::test;
 namespace qt = quenmoor::test;
 
 namespace {
-
-constexpr int kRecordRate = 44100;
-constexpr int kFramesPer100ms = kRecordRate / 10;
-// The tone's peak is 20000; a null output's monitor hears exact zeros when nothing plays there.
-constexpr int kLoud = 5000;
-constexpr int kSilent = 64;
-
-std::optional<QAudioDevice> findDevice(const QList<QAudioDevice>& devices, const QString& description) {
-    for (const auto& d : devices)
-        if (d.description() == description) return d;
-    return std::nullopt;
-}
-
-// Index, counted from 1 as the player counts, of the output with this description; 0 when missing.
-int playerIndexOf(const SoundPlayer& player, const std::string& description) {
-    for (int i = 1; i <= player.DSGetNumberOfDevices(); ++i)
-        if (player.DSGetDeviceDescription(i) == description) return i;
-    return 0;
-}
-
-bool soundServerRunning() {
-    const auto outputs = QMediaDevices::audioOutputs();
-    const auto inputs = QMediaDevices::audioInputs();
-    for (const char* x : {"A", "B", "C"}) {
-        if (!findDevice(outputs, QStringLiteral("Quenmoor_Test_") + x)) return false;
-        if (!findDevice(inputs, QStringLiteral("Quenmoor_Monitor_") + x)) return false;
-    }
-    return true;
-}
-
-#define SKIP_WITHOUT_SOUND_SERVER()                                                                          \
-    do {                                                                                                     \
-        if (!soundServerRunning())                                                                           \
-            GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running; source "     \
-                            "scripts/sound-server.sh and call start_sound_server (test.sh does)";            \
-    } while (false)
-
-// Lets the event loop run for a short while, without spinning.
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Polls until the condition holds, for at most limitMs.
-bool waitFor(const std::function<bool()>& condition, int limitMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) return false;
-        pause(10);
-    }
-    return true;
-}
-
-// Records, as mono 16-bit samples, what reaches one of the test outputs.
-class MonitorRecorder {
-  public:
-    explicit MonitorRecorder(const char* letter) {
-        const auto device =
-            findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_") + letter);
-        QAudioFormat format;
-        format.setSampleFormat(QAudioFormat::Int16);
-        format.setChannelCount(1);
-        format.setSampleRate(kRecordRate);
-        source_ = std::make_unique<QAudioSource>(*device, format);
-        io_ = source_->start();
-    }
-    ~MonitorRecorder() { source_->stop(); }
-
-    bool started() const { return io_ != nullptr; }
-
-    // Takes in what has arrived since the last call.
-    void poll() {
-        if (!io_) return;
-        const QByteArray bytes = io_->readAll();
-        const std::size_t old = samples_.size();
-        samples_.resize(old + static_cast<std::size_t>(bytes.size()) / 2);
-        std::memcpy(samples_.data() + old, bytes.constData(), (samples_.size() - old) * 2);
-    }
-
-    std::size_t size() const { return samples_.size(); }
-    // The largest magnitude among samples [from, to).
-    int peak(std::size_t from, std::size_t to) const {
-        int p = 0;
-        for (std::size_t i = from; i < to && i < samples_.size(); ++i)
-            p = std::max(p, std::abs(int{samples_[i]}));
-        return p;
-    }
-    int peakSince(std::size_t from) const { return peak(from, samples_.size()); }
-    // Peak of the latest 100 ms, or 0 before that much has arrived.
-    int recentPeak() const { return size() < kFramesPer100ms ? 0 : peak(size() - kFramesPer100ms, size()); }
-    // How many whole 10 ms blocks since from hold the tone.
-    std::size_t loudBlocksSince(std::size_t from) const {
-        std::size_t n = 0;
-        for (std::size_t b = from; b + kRecordRate / 100 <= size(); b += kRecordRate / 100)
-            if (peak(b, b + kRecordRate / 100) > kLoud) ++n;
-        return n;
-    }
-
-  private:
-    std::unique_ptr<QAudioSource> source_;
-    QIODevice* io_ = nullptr;
-    std::vector<std::int16_t> samples_;
-};
-
-// Three recorders, one per test output, polled together.
-struct Monitors {
-    MonitorRecorder a{"A"}, b{"B"}, c{"C"};
-    void poll() {
-        a.poll();
-        b.poll();
-        c.poll();
-    }
-    bool started() const { return a.started() && b.started() && c.started(); }
-    // Keeps the recorders polled until each has taken in at least this many more samples.
-    bool collect(std::size_t samples) {
-        const std::size_t ta = a.size() + samples, tb = b.size() + samples, tc = c.size() + samples;
-        return waitFor([&] {
-            poll();
-            return a.size() >= ta && b.size() >= tb && c.size() >= tc;
-        });
-    }
-};
 
 // A loud 1000 Hz stereo tone at 32000 Hz, frames long, every sample far from zero on average.
 std::vector<std::uint8_t> toneFile(std::size_t frames) {

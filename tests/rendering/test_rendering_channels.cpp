@@ -116,8 +116,8 @@ class RenderingChannelTest : public ::testing::Test {
     void load(bool reinforcement = true) {
         ResetChannelsForLoad(channels);
         ZeroChannelDensities(channels);
-        OfferReinforcement(channels, reinforcement);
-        playback.reinforcementAvailable = channels.reinforcementAvailable;
+        if (reinforcement) OfferReinforcement(channels);
+        playback.reinforcementAvailable = reinforcement;
     }
 
     RenderingChannel& ch() { return channels[2]; }
@@ -294,7 +294,6 @@ TEST_F(RenderingChannelTest, EightThousandHertzVoicingLeavesTheBoxAlone) {
     load(false);
     EXPECT_TRUE(ch().reinforcement) << "an 8000 Hz voicing leaves a set box set";
     EXPECT_TRUE(ch().reinforcementEnabled);
-    EXPECT_FALSE(channels.reinforcementAvailable);
     play();
     EXPECT_TRUE(ch().reinforcementEnabled) << "the play click must not manage the box";
     play();

@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {
     EXPECT_THAT(state.gallery.visualKeys, ElementsAre("1a", "2b"));
     EXPECT_EQ(state.gallery.visualKeyCount, 2);
     EXPECT_EQ(state.gallery.matrixTitles[9], "Imaginary Chromaphase Matrix");
-    EXPECT_EQ(state.channels.channelFile[2], "device_c32k.dv1");
+    EXPECT_EQ(state.channels.rendering[3].channelFile, "device_c32k.dv1");
     EXPECT_TRUE(state.gallery.resizeOn && state.gallery.dynamicPhaseOn && state.dataPage.showFlats);
     EXPECT_TRUE(state.loaded.voicingName.empty());
 }

@@ -28,6 +28,7 @@ void restoreOne(DeviceLists& lists, int channel, const std::string& stored, cons
             if (list.entries[i] != stored || list.chosen == static_cast<int>(i)) continue;
             DeviceChosen(lists, channel, static_cast<int>(i), file, setDevice, message);
         }
+        if (list.chosen < 0) list.missing = stored;
     }
     if (setDevice) setDevice(channel, list.chosen + 1);
 }
@@ -65,6 +66,7 @@ void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& fi
     DeviceList& list = lists.of(channel);
     if (index < -1 || index >= static_cast<int>(list.entries.size())) index = -1;
     list.chosen = index;
+    list.missing.clear();
     try {
         writeDeviceConfig(file, lists);
     } catch (const std::exception& e) {

@@ -82,7 +82,8 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     }
     RestoreDevices(state.devices, state.deviceConfig(), hooks.setDevice, hooks.message);
 
-    state.channels.channelFile = {"device_a32k.dv1", "device_b32k.dv1", "device_c32k.dv1"};
+    for (RenderingChannel& channel : state.channels.rendering.channels)
+        channel.channelFile = ChannelFileName(channel.letter, 0);
     const std::array<std::string, 6> titles{"Imaginary Magnitude Matrix", "Real Magnitude Matrix",
                                             "Complex Magnitude Matrix",   "Imaginary Chromaphase Matrix",
                                             "Real Chromaphase Matrix",    "Complex Chromaphase Matrix"};
@@ -144,6 +145,10 @@ void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
         state.catalogue.blankerVisible = true;
     }
     letEventsRun(hooks);
+}
+
+void ChannelNavigationClicked(ViewerState& state, int channel) {
+    state.channels.panelShown = channel == 1 ? 2 : channel == 2 ? 3 : 0;
 }
 
 void ExitProgram(const ViewerHooks& hooks) {

@@ -1,7 +1,9 @@
 #include "quenmoor/viewer/main_window.h"
 
+#include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/viewer/channel_panel.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/splash.h"
 
@@ -70,24 +72,22 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     grey.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));
     versionLabel_->setPalette(grey);
 
-    // The output-device lists of the secondary and tertiary channels stand at the top of their
-    // channel panels, which stay hidden until a channel is jumped to.
-    for (int c = 0; c < 2; ++c) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("Channel%1").arg(c + 2));
-        panel->setGeometry(568, 312, 209, 201);
-        panel->setAutoFillBackground(true);
-        auto* devices = new QComboBox(panel);
-        devices->setObjectName(QStringLiteral("Devices%1").arg(c + 2));
-        devices->setGeometry(0, 0, 209, 21);
-        panel->hide();
-        channelPanels_[c] = panel;
-        deviceLists_[c] = devices;
-        connect(devices, &QComboBox::currentIndexChanged, this,
-                [this, c](int index) { devicesChosen(c + 2, index); });
-    }
+    for (auto& player : players_) player = std::make_unique<SoundPlayer>();
 
     gallery_ = new GalleryPanel(this);
+
+    // After the gallery, so that the secondary and tertiary panels cover its depth controls.
+    for (int c = 1; c <= 3; ++c) {
+        ChannelPanelHooks panelHooks;
+        panelHooks.player = players_[static_cast<std::size_t>(c - 1)].get();
+        panelHooks.playback = [this] { return channelPlayback(); };
+        panelHooks.spectrum = [this] { return std::span<const Complex>(state_.loaded.loadedSpectrum); };
+        panelHooks.message = [this](const std::string& text) { showMessage(hooks_.message, text); };
+        panelHooks.deviceChosen = [this, c](int index) { devicesChosen(c, index); };
+        panelHooks.navigate = [this, c] { channelNavigationClicked(c); };
+        channelPanels_[static_cast<std::size_t>(c - 1)] =
+            new ChannelPanel(state_.channels.rendering[c], panelHooks, this);
+    }
 
     curtain_ = new QWidget(this);
     curtain_->setObjectName(QStringLiteral("Blanker"));
@@ -97,8 +97,6 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     chromaTimer_ = new QTimer(this);
     chromaTimer_->setObjectName(QStringLiteral("Chroma"));
     chromaTimer_->setInterval(kChromaInterval);
-
-    for (auto& player : players_) player = std::make_unique<SoundPlayer>();
 
     hooks_.yield = [this] {
         syncAll();
@@ -132,6 +130,10 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
     hooks_.views = gallery_;
+    RenderingChannels& rendering = state_.channels.rendering;
+    hooks_.resetChannels = [&rendering] { ResetChannelsForLoad(rendering); };
+    hooks_.resetDensities = [&rendering] { ZeroChannelDensities(rendering); };
+    hooks_.resetReinforcement = [&rendering] { OfferReinforcement(rendering); };
 
     connect(processButton_, &QPushButton::clicked, this, &MainWindow::processingClicked);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::doneClicked);
@@ -167,8 +169,23 @@ void MainWindow::syncCatalogue() {
 }
 
 void MainWindow::syncDevices() {
-    fillCombo(deviceLists_[0], state_.devices.secondary.entries, state_.devices.secondary.chosen);
-    fillCombo(deviceLists_[1], state_.devices.tertiary.entries, state_.devices.tertiary.chosen);
+    for (int c = 2; c <= 3; ++c) {
+        const DeviceList& list = state_.devices.of(c);
+        std::string note;
+        if (!list.missing.empty())
+            note = "\"" + list.missing + "\" is not present; the default output plays.";
+        else if (player(c).fallenBackToDefault())
+            note = "The chosen output has gone; the default output plays.";
+        channelPanel(c).syncDevices(list.entries, list.chosen, note);
+    }
+}
+
+void MainWindow::syncChannels() {
+    for (int c = 1; c <= 3; ++c) {
+        ChannelPanel& panel = channelPanel(c);
+        panel.sync();
+        panel.setVisible(c == 1 ? state_.gallery.columnShown : state_.channels.panelShown == c);
+    }
 }
 
 void MainWindow::syncTimers() {
@@ -179,6 +196,7 @@ void MainWindow::syncTimers() {
 // The gallery first: the curtain is raised over it last.
 void MainWindow::syncAll() {
     gallery_->sync(state_);
+    syncChannels();
     syncDevices();
     syncCatalogue();
     syncTimers();
@@ -204,8 +222,25 @@ void MainWindow::devicesChosen(int channel, int index) {
     syncDevices();
 }
 
+void MainWindow::channelNavigationClicked(int channel) {
+    ChannelNavigationClicked(state_, channel);
+    syncChannels();
+}
+
+ChannelPlayback MainWindow::channelPlayback() {
+    ChannelPlayback playback;
+    playback.root = state_.program.root;
+    playback.voicingName = state_.loaded.voicingName;
+    playback.reinforcementAvailable = state_.loaded.reinforcementAvailable;
+    playback.yield = hooks_.yield;
+    playback.secondsSinceMidnight = secondsSinceMidnight;
+    return playback;
+}
+
 void MainWindow::chromaTick() {
-    // The matrix hue turn, elapsed play times and octave-map labels join here with the gallery.
+    // The matrix hue turn and octave-map labels join here with the gallery.
+    ShowElapsedTimes(state_.channels.rendering, secondsSinceMidnight());
+    syncChannels();
 }
 
 } // namespace quenmoor

@@ -65,13 +65,10 @@ struct RenderingChannel {
 // A channel as the program starts: densities 0, "÷1" chosen, compute, play and the box disabled.
 RenderingChannel MakeRenderingChannel(int number);
 
-// The three channels and what they share.
+// The three channels, primary first.
 struct RenderingChannels {
     std::array<RenderingChannel, 3> channels{MakeRenderingChannel(1), MakeRenderingChannel(2),
                                              MakeRenderingChannel(3)};
-    // False for a voicing whose reinforcement noise is an 8000 Hz file: the check boxes are then
-    // left alone.
-    bool reinforcementAvailable = false;
 
     RenderingChannel& operator[](int number) { return channels[static_cast<std::size_t>(number - 1)]; }
     const RenderingChannel& operator[](int number) const {
@@ -83,6 +80,8 @@ struct RenderingChannels {
 struct ChannelPlayback {
     RootFolder root;
     std::string voicingName;
+    // False for a voicing whose reinforcement noise is an 8000 Hz file: the play click then leaves
+    // the check box alone.
     bool reinforcementAvailable = false;
     YieldFn yield; // lets pending window events run while a player stops
     std::function<double()> secondsSinceMidnight;
@@ -143,9 +142,11 @@ void ShowElapsedTime(RenderingChannel& channel, double secondsSinceMidnight);
 void ResetChannelsForLoad(RenderingChannels& channels);
 // All six densities to 0, each one's change handler running only when its value changes.
 void ZeroChannelDensities(RenderingChannels& channels);
-// After the reinforcement set was built (available) or not (an 8000 Hz voicing): when available,
-// the three boxes are enabled and cleared, each handler running when its box was set; otherwise
-// the boxes stay as they are.
-void OfferReinforcement(RenderingChannels& channels, bool available);
+// After the reinforcement set was built: the three boxes enabled and cleared, in order, each
+// handler running when its box was set. An 8000 Hz voicing skips this and leaves the boxes alone.
+void OfferReinforcement(RenderingChannels& channels);
+
+// The timer tick: every playing channel shows its elapsed time.
+void ShowElapsedTimes(RenderingChannels& channels, double secondsSinceMidnight);
 
 } // namespace quenmoor

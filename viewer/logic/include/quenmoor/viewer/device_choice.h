@@ -14,6 +14,9 @@ namespace quenmoor {
 struct DeviceList {
     std::vector<std::string> entries;
     int chosen = -1;
+    // The description device.cfg named when no entry matched it at start-up: that device has gone
+    // and the channel plays on the default output. Cleared by the next choice.
+    std::string missing;
 };
 
 struct DeviceLists {

@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/messages.h"
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/rendering/rendering_channels.h"
 #include "quenmoor/viewer/device_choice.h"
 #include "quenmoor/viewer/gallery_state.h"
 #include "quenmoor/viewer/loaded_voicing.h"
@@ -34,11 +35,12 @@ struct CatalogueState {
     bool blankerVisible = true;
 };
 
-// The window side of the three rendering channels: the file each one plays and the jump buttons
-// that bring a channel's panel forward.
+// The three rendering channels and which channel's panel covers the right-hand column.
 struct ChannelPanelsState {
-    std::array<std::string, 3> channelFile;
+    RenderingChannels rendering;
     bool jumpButtonsEnabled = false;
+    // 2 (Channel2), 3 (Channel3), or 0 when the primary channel's controls show.
+    int panelShown = 0;
 };
 
 // Where the spectrum data page stands in the window.
@@ -119,6 +121,10 @@ void ListingsChosen(ViewerState& state, const ViewerHooks& hooks);
 // "Process New Voicing": the processing window modally, then the catalogue again and the new
 // voicing chosen.
 void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks);
+
+// The navigation button of a channel's panel: Jump2 (channel 1) shows Channel2 and hides Channel3,
+// Jump3 (channel 2) hides Channel2 and shows Channel3, Return1 (channel 3) hides both.
+void ChannelNavigationClicked(ViewerState& state, int channel);
 
 // "Exit": releases the three players and ends the program at once.
 void ExitProgram(const ViewerHooks& hooks);

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace quenmoor {
 
+class ChannelPanel;
 class GalleryPanel;
 class SoundPlayer;
 
@@ -35,6 +36,9 @@ class MainWindow : public QWidget {
     // The window's hooks (splash, players, processing window, exit); tests may wrap or replace them.
     ViewerHooks& hooks() { return hooks_; }
     GalleryPanel& gallery() { return *gallery_; }
+    // The panel of rendering channel 1, 2 or 3, and its sound player.
+    ChannelPanel& channelPanel(int channel) { return *channelPanels_[static_cast<std::size_t>(channel - 1)]; }
+    SoundPlayer& player(int channel) { return *players_[static_cast<std::size_t>(channel - 1)]; }
     // Without a factory "Process New Voicing" opens nothing and only re-reads the catalogue.
     void setProcessingWindowFactory(ProcessingWindowFactory factory);
 
@@ -44,6 +48,7 @@ class MainWindow : public QWidget {
     // Each copies one part of the state onto its panel's widgets; syncAll copies every part.
     void syncCatalogue();
     void syncDevices();
+    void syncChannels();
     void syncTimers();
     void syncAll();
 
@@ -52,9 +57,12 @@ class MainWindow : public QWidget {
     void doneClicked();
     void listingsChosen(int index);
     void devicesChosen(int channel, int index);
+    void channelNavigationClicked(int channel);
     void chromaTick();
 
   private:
+    ChannelPlayback channelPlayback();
+
     ViewerState state_;
     ViewerHooks hooks_;
     ProcessingWindowFactory processingWindowFactory_;
@@ -66,10 +74,9 @@ class MainWindow : public QWidget {
     QPushButton* exitButton_ = nullptr;    // Done
     QLabel* versionLabel_ = nullptr;       // Version
     GalleryPanel* gallery_ = nullptr;
-    QWidget* curtain_ = nullptr;              // Blanker
-    std::array<QWidget*, 2> channelPanels_{}; // Channel2, Channel3
-    std::array<QComboBox*, 2> deviceLists_{}; // Devices2, Devices3
-    QTimer* chromaTimer_ = nullptr;           // Chroma
+    QWidget* curtain_ = nullptr;                   // Blanker
+    std::array<ChannelPanel*, 3> channelPanels_{}; // the primary's controls, Channel2, Channel3
+    QTimer* chromaTimer_ = nullptr;                // Chroma
 };
 
 } // namespace quenmoor

@@ -1,0 +1,341 @@
+// The three rendering channels in the main window, driven through their controls: where each
+// channel is heard (recorded from the monitors of the private sound server's outputs), the divisor
+// switch while playing, the loop point, device choices across a restart, and the controls of one
+// channel never touching another's.
+
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/viewer/channel_panel.h"
+#include "quenmoor/viewer/main_window.h"
+
+#include "sound_monitor.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+using namespace quenmoor::test;
+
+namespace {
+
+// The single partial of the test voicing: bin 1024, 1000 Hz; the divisors lower it to 500 Hz (÷2)
+// and 250 Hz (÷4).
+constexpr int kToneBin = 1024;
+
+// A voicing "Tone" whose spectrum holds one partial in both parts, with a reinforcement noise file.
+void makeToneVoicing(const RootFolder& root) {
+    const fs::path folder = root.matrices() / "Tone";
+    fs::create_directories(folder);
+    std::vector<std::uint8_t> vec(32768 * 16);
+    const double parts[2] = {1000.0, -1000.0};
+    std::memcpy(vec.data() + 16 * kToneBin, parts, 16);
+    writeFile(folder / "Tone.vec", vec);
+    std::vector<std::uint8_t> noise(131072);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 37);
+    writeFile(folder / "Tone.wav", waveFile(2, 32000, 16, noise));
+}
+
+class ChannelPanelsTest : public ::testing::Test {
+  protected:
+    ChannelPanelsTest() { makeToneVoicing(temp.root()); }
+
+    void startUp() {
+        form = std::make_unique<MainWindow>(program);
+        form->hooks().showSplash = {};
+        form->hooks().message = [this](const std::string& text) { messages.push_back(text); };
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->startUp();
+    }
+
+    void startAndLoad() {
+        startUp();
+        combo("Listings")->setCurrentIndex(0);
+        ASSERT_EQ(form->state().loaded.voicingName, "Tone");
+    }
+
+    template <typename T> T* widget(const char* name) {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QComboBox* combo(const char* name) { return widget<QComboBox>(name); }
+    void click(const char* name) {
+        QPushButton* button = widget<QPushButton>(name);
+        ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
+        button->click();
+    }
+    // Loads the voicing, computes the primary channel and plays it while the monitor listens.
+    void playPrimary(MonitorRecorder& a) {
+        startAndLoad();
+        click("Compute");
+        ASSERT_TRUE(a.started());
+        click("Generate");
+    }
+    void chooseDevice(const char* list, const char* description) {
+        const int index = combo(list)->findText(QString::fromLatin1(description));
+        ASSERT_GE(index, 0) << description;
+        combo(list)->setCurrentIndex(index);
+    }
+    void chooseDivisor(const char* option) {
+        QRadioButton* button = widget<QRadioButton>(option);
+        button->click();
+        ASSERT_TRUE(button->isChecked());
+    }
+    const RenderingChannel& channel(int c) { return form->state().channels.rendering[c]; }
+
+    TempRoot temp;
+    ProgramState program{temp.root(), {}, {}};
+    std::unique_ptr<MainWindow> form;
+    std::vector<std::string> messages;
+};
+
+// The pitch heard in the latest 200 ms.
+double recentPitch(const MonitorRecorder& m) {
+    const std::size_t span = 2 * kFramesPer100ms;
+    return m.size() < span ? 0 : m.crossingRate(m.size() - span, m.size());
+}
+
+bool near(double pitch, double expected) {
+    return std::fabs(pitch - expected) < 0.05 * expected;
+}
+
+TEST_F(ChannelPanelsTest, SecondaryChannelPlaysOnItsOwnDeviceOnlyUntilSilenced) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    startAndLoad();
+    chooseDevice("Devices2", "Quenmoor_Test_B");
+    EXPECT_EQ(readFile(temp.root().source() / "device.cfg"),
+              (std::vector<std::uint8_t>{'Q', 'u', 'e', 'n', 'm', 'o', 'o', 'r', '_', 'T', 'e', 's', 't', '_',
+                                         'B', '\r', '\n', '\r', '\n'}));
+
+    click("Jump2");
+    EXPECT_TRUE(widget<QWidget>("Channel2")->isVisible());
+    click("Compute2");
+    EXPECT_EQ(widget<QLabel>("Partials2")->text(), "Partials ( r ): 1");
+
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    click("Generate2");
+    EXPECT_EQ(widget<QPushButton>("Generate2")->text(), "Silence Aural Rendering");
+    EXPECT_FALSE(widget<QScrollBar>("Density2")->isEnabled());
+    ASSERT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.b.recentPeak() > kLoud;
+    })) << "channel 2 was not heard on Quenmoor_Test_B";
+    ASSERT_TRUE(monitors.collect(3 * kFramesPer100ms));
+    EXPECT_TRUE(form->player(2).isPlaying());
+    EXPECT_LT(monitors.a.peakSince(0), kSilent) << "channel 2 reached Quenmoor_Test_A";
+    EXPECT_LT(monitors.c.peakSince(0), kSilent) << "channel 2 reached Quenmoor_Test_C";
+
+    click("Generate2");
+    EXPECT_FALSE(form->player(2).isPlaying());
+    EXPECT_EQ(widget<QPushButton>("Generate2")->text(), "Generate Aural Rendering");
+    EXPECT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.b.recentPeak() < kSilent;
+    })) << "channel 2 went on after it was silenced";
+}
+
+TEST_F(ChannelPanelsTest, ThreeChannelsPlayAtOnceEachOnItsOwnDevice) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    startAndLoad();
+    // The primary channel plays on the default output, Quenmoor_Test_A.
+    chooseDevice("Devices2", "Quenmoor_Test_B");
+    chooseDevice("Devices3", "Quenmoor_Test_C");
+    chooseDivisor("Divisor2(2)");
+    chooseDivisor("Divisor3(4)");
+    for (const char* name : {"Compute", "Compute2", "Compute3"}) click(name);
+
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    for (const char* name : {"Generate", "Generate2", "Generate3"}) click(name);
+    ASSERT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.a.recentPeak() > kLoud && monitors.b.recentPeak() > kLoud &&
+               monitors.c.recentPeak() > kLoud;
+    })) << "not every channel was heard";
+    ASSERT_TRUE(monitors.collect(3 * kFramesPer100ms));
+    // Each output carries its own channel's pitch: ÷1, ÷2 and ÷4 of 1000 Hz.
+    EXPECT_PRED2(near, recentPitch(monitors.a), 1000.0);
+    EXPECT_PRED2(near, recentPitch(monitors.b), 500.0);
+    EXPECT_PRED2(near, recentPitch(monitors.c), 250.0);
+
+    // Silencing one leaves the others playing.
+    click("Generate2");
+    ASSERT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.b.recentPeak() < kSilent;
+    }));
+    ASSERT_TRUE(monitors.collect(2 * kFramesPer100ms));
+    EXPECT_GT(monitors.a.recentPeak(), kLoud);
+    EXPECT_GT(monitors.c.recentPeak(), kLoud);
+    click("Generate");
+    click("Generate3");
+}
+
+TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlaying) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    MonitorRecorder a("A");
+    playPrimary(a);
+    const double started = channel(1).playStart;
+    ASSERT_TRUE(waitFor([&] {
+        a.poll();
+        return a.recentPeak() > kLoud && near(recentPitch(a), 1000.0);
+    })) << "heard "
+        << recentPitch(a) << " Hz";
+
+    chooseDivisor("Divisor(2)");
+    EXPECT_EQ(channel(1).channelFile, "device_a32k.dv2");
+    EXPECT_EQ(channel(1).playStart, started);
+    EXPECT_TRUE(form->player(1).isPlaying());
+    EXPECT_TRUE(waitFor([&] {
+        a.poll();
+        return a.recentPeak() > kLoud && near(recentPitch(a), 500.0);
+    })) << "heard "
+        << recentPitch(a) << " Hz after the switch to ÷2";
+    EXPECT_EQ(widget<QPushButton>("Generate")->text(), "Silence Aural Rendering");
+
+    click("Generate");
+    EXPECT_TRUE(waitFor([&] {
+        a.poll();
+        return a.recentPeak() < kSilent;
+    }));
+}
+
+TEST_F(ChannelPanelsTest, TheLoopPointHasNoGapOrClick) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    MonitorRecorder a("A");
+    playPrimary(a);
+    std::size_t onset = 0;
+    ASSERT_TRUE(waitFor([&] {
+        a.poll();
+        for (; onset < a.size(); ++onset)
+            if (std::abs(int{a.samples()[onset]}) > kLoud) return true;
+        return false;
+    }));
+    // Three loop points of the 1.024 s rendering and a little more, recorded without a break.
+    const std::size_t length = static_cast<std::size_t>(3.3 * kRecordRate);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            a.poll();
+            return a.size() >= onset + length;
+        },
+        8000));
+    click("Generate");
+
+    const int amplitude = a.peak(onset, onset + length);
+    // The steepest step of a 1000 Hz sine recorded at 44100 Hz; a click at the loop point would
+    // jump further.
+    const double steepest = amplitude * 2 * 3.14159265358979 * 1000.0 / kRecordRate;
+    int quietBlocks = 0;
+    double largestStep = 0;
+    const std::size_t block = kRecordRate / 200; // 5 ms
+    for (std::size_t b = onset; b + block <= onset + length; b += block)
+        if (a.peak(b, b + block) < amplitude / 2) ++quietBlocks;
+    for (std::size_t i = onset + 1; i < onset + length; ++i)
+        largestStep = std::max(largestStep, std::fabs(double(a.samples()[i]) - a.samples()[i - 1]));
+    EXPECT_EQ(quietBlocks, 0) << "gaps in the looped sound";
+    EXPECT_LT(largestStep, 1.5 * steepest) << "a click in the looped sound";
+}
+
+TEST_F(ChannelPanelsTest, DeviceChoicesSurviveARestart) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    startUp();
+    chooseDevice("Devices2", "Quenmoor_Test_C");
+    chooseDevice("Devices3", "Quenmoor_Test_B");
+    form.reset();
+
+    startAndLoad();
+    EXPECT_EQ(combo("Devices2")->currentText(), "Quenmoor_Test_C");
+    EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_B");
+    click("Jump2");
+    click("Jump3");
+    EXPECT_FALSE(widget<QWidget>("Channel2")->isVisible());
+    EXPECT_TRUE(widget<QWidget>("Channel3")->isVisible());
+    click("Compute3");
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    click("Generate3");
+    EXPECT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.b.recentPeak() > kLoud;
+    })) << "channel 3 was not heard on its restored device";
+    EXPECT_LT(monitors.c.peakSince(0), kSilent);
+    click("Generate3");
+    click("Return1");
+    EXPECT_FALSE(widget<QWidget>("Channel3")->isVisible());
+}
+
+TEST_F(ChannelPanelsTest, DensityChangeAndShiftKeyTouchOnlyTheirOwnChannel) {
+    startAndLoad();
+    for (const char* name : {"Compute", "Compute2", "Compute3"}) click(name);
+    click("Jump2");
+
+    QScrollBar* density2 = widget<QScrollBar>("Density2");
+    density2->setValue(16384);
+    EXPECT_EQ(widget<QLabel>("Dividend2")->text(), "Dividend: 2.000");
+    EXPECT_EQ(widget<QLabel>("Partials2")->text(), "Partials ( r ):");
+    EXPECT_TRUE(widget<QPushButton>("Compute2")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("Generate2")->isEnabled());
+    for (int c : {1, 3}) {
+        EXPECT_FALSE(channel(c).computeEnabled) << c;
+        EXPECT_TRUE(channel(c).playEnabled) << c;
+        EXPECT_EQ(channel(c).real.partials, "Partials ( r ): 1") << c;
+    }
+
+    // Shift+Right: the imaginary bar takes the value from before the key, then the key moves it.
+    density2->setFocus();
+    QTest::keyClick(density2, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(density2->value(), 16385);
+    EXPECT_EQ(widget<QScrollBar>("iDensity2")->value(), 16384);
+    EXPECT_EQ(widget<QLabel>("iDividend2")->text(), "Dividend: 2.000");
+    QTest::keyClick(density2, Qt::Key_Right);
+    EXPECT_EQ(widget<QScrollBar>("iDensity2")->value(), 16384) << "no Shift, no copy";
+    EXPECT_EQ(channel(3).imaginary.value, 0);
+}
+
+TEST_F(ChannelPanelsTest, AFileThatCannotBeLoadedSilencesOnlyItsChannelAndSaysSo) {
+    startAndLoad();
+    click("Compute");
+    click("Compute2");
+    writeFile(temp.root().ephemeral() / "device_b32k.dv1", {'j', 'u', 'n', 'k'});
+    click("Jump2");
+    click("Generate2");
+    EXPECT_FALSE(form->player(2).isPlaying());
+    QPushButton* generate2 = widget<QPushButton>("Generate2");
+    EXPECT_EQ(generate2->text(), "Generate Aural Rendering");
+    EXPECT_TRUE(generate2->toolTip().contains("device_b32k.dv1")) << generate2->toolTip().toStdString();
+    EXPECT_TRUE(widget<QScrollBar>("Density2")->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("Generate")->toolTip().isEmpty());
+    EXPECT_TRUE(channel(1).playEnabled);
+}
+
+TEST_F(ChannelPanelsTest, AStoredDeviceThatIsGoneIsShownAsReplacedByTheDefault) {
+    writeFile(temp.root().source() / "device.cfg", {'G', 'o', 'n', 'e', '\r', '\n', '\r', '\n'});
+    startUp();
+    EXPECT_EQ(combo("Devices2")->currentIndex(), -1);
+    EXPECT_TRUE(combo("Devices2")->toolTip().contains("\"Gone\" is not present"))
+        << combo("Devices2")->toolTip().toStdString();
+    EXPECT_TRUE(combo("Devices3")->toolTip().isEmpty());
+}
+
+} // namespace
