@@ -13,6 +13,8 @@ namespace {
 constexpr std::array kCommands{
     Command{"process", "process every recording waiting in the Waves folder into a voicing", processCommand},
     Command{"report", "print what the main window shows of a voicing, as one JSON object", reportCommand},
+    Command{"render", "write a channel's aural rendering of a voicing at two partial densities",
+            renderCommand},
 };
 
 void printUsage(std::ostream& to) {

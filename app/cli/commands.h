@@ -15,4 +15,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context);
 // report VOICING [--root DIR]: one JSON object with what the main window shows of the voicing.
 int reportCommand(const std::vector<std::string>& args, CliContext& context);
 
+// render VOICING D DI [--letter a|b|c] [--out DIR] [--root DIR]: a channel's rendering set.
+int renderCommand(const std::vector<std::string>& args, CliContext& context);
+
 } // namespace quenmoor::cli

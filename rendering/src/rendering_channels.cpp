@@ -91,6 +91,13 @@ std::string DividendText(int density) {
     return "Dividend: " + FormatNumber(dividend, "0.000").substr(0, 5);
 }
 
+std::string PartialsText(DensityPart part, std::int32_t count) {
+    std::string text = partialsCaption(part);
+    text += ' ';
+    text += std::to_string(count);
+    return text;
+}
+
 std::string ChannelFileName(char letter, int divisor) {
     return renderingFileName(letter, kDivisorTexts[static_cast<std::size_t>(std::clamp(divisor, 0, 4))]);
 }
@@ -129,9 +136,8 @@ void ComputeClicked(RenderingChannel& channel, std::span<const Complex> spectrum
         showMessage(message, std::string("The aural rendering could not be written: ") + e.what());
         return;
     }
-    channel.real.partials = std::string(kRealPartialsCaption) + " " + std::to_string(partials.partialsR);
-    channel.imaginary.partials =
-        std::string(kImaginaryPartialsCaption) + " " + std::to_string(partials.partialsI);
+    channel.real.partials = PartialsText(DensityPart::Real, partials.partialsR);
+    channel.imaginary.partials = PartialsText(DensityPart::Imaginary, partials.partialsI);
     channel.playEnabled = true;
 }
 

@@ -1,6 +1,5 @@
 #include "quenmoor/viewer/channel_panel.h"
 
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/rendering/rendering_computation.h"
 

@@ -6,6 +6,7 @@
 #include "quenmoor/platform/sound_output.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -89,6 +90,8 @@ struct ChannelPlayback {
 
 // "Dividend: " and the first five characters of 1 / (1 − value/32768) written "0.000".
 std::string DividendText(int density);
+// The count label after a computation: "Partials ( r ): " or "Partials ( i ): " and the count.
+std::string PartialsText(DensityPart part, std::int32_t count);
 
 // The file name of a rendering set's divisor option: "device_" + letter + "32k.dv" + divisor text.
 std::string ChannelFileName(char letter, int divisor);
