@@ -65,6 +65,13 @@ QScrollBar* makeDensity(QWidget* parent, const QString& name, QRect place) {
     return bar;
 }
 
+// The option and check box captions must fit the panel's 209 pixels.
+QFont smallFont() {
+    QFont font = windowFont(7.5);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, QRect place) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -131,7 +138,7 @@ ChannelPanel::ChannelPanel(RenderingChannel& channel, ChannelPanelHooks hooks, Q
         auto* option = new QRadioButton(QString::fromUtf8(captions[j]), this);
         option->setObjectName(controlName("Divisor", number) + QStringLiteral("(%1)").arg(j));
         option->setGeometry(at(xs[j], 112, j == 1 ? 49 : 41, 17));
-        option->setFont(windowFont(8.25));
+        option->setFont(smallFont());
         colourText(option, colour);
         divisorGroup_->addButton(option, j);
         divisors_[static_cast<std::size_t>(j)] = option;
@@ -146,7 +153,7 @@ ChannelPanel::ChannelPanel(RenderingChannel& channel, ChannelPanelHooks hooks, Q
     noise_->setObjectName(QStringLiteral("Noise%1").arg(number));
     noise_->setGeometry(at(0, 129, 207, 17));
     noise_->setLayoutDirection(Qt::RightToLeft); // the box on the right
-    noise_->setFont(windowFont(8.25));
+    noise_->setFont(smallFont());
     colourText(noise_, colour);
     connect(noise_, &QCheckBox::clicked, this, &ChannelPanel::reinforcementClicked);
 
