@@ -53,7 +53,7 @@ class StageFixture {
         ProgramState& program = root_.program;
         writeWholeFile(program.root.waves() / "voice like.wav", voiceLikeRecording());
         program.processedVoicing = "voice like";
-        state.selectedFile = "voice like.wav";
+        state.recordingFile = "voice like.wav";
         state.waveKind = WaveKind::Voice;
         BuildChartTables(state);
         try {

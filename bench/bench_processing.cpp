@@ -23,9 +23,9 @@ void BM_WaveMap(benchmark::State& bench) {
     writeWholeFile(program.root.waves() / "Bench Voice.wav", voiceLikeRecording());
 
     ProcessingState state(program);
-    state.selectedFile = "Bench Voice.wav";
-    state.waveKind = checkWaveFile(program.root.waves() / state.selectedFile);
-    program.processedVoicing = voicingNameOf(state.selectedFile);
+    state.recordingFile = "Bench Voice.wav";
+    state.waveKind = checkWaveFile(program.root.waves() / state.recordingFile);
+    program.processedVoicing = voicingNameOf(state.recordingFile);
     const ProcessingHooks hooks{[] {}, [](const std::string&) {}, {}};
 
     for (auto _ : bench) {

@@ -37,7 +37,7 @@ constexpr const char* kLetters = "abcdefpqg";
 struct Fixture {
     Fixture() : recording(voiceLikeRecording()) {
         BuildChartTables(state);
-        state.selectedFile = kRecording;
+        state.recordingFile = kRecording;
         state.waveKind = WaveKind::Voice;
         hooks.yield = [] {};
         hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };

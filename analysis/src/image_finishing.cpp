@@ -57,9 +57,9 @@ void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
         if (!std::filesystem::is_directory(root.completed())) createFolder(root.completed());
         hooks.letEventsRun();
 
-        copyFileReplacing(root.waves() / state.selectedFile, root.completed() / state.selectedFile);
+        copyFileReplacing(root.waves() / state.recordingFile, root.completed() / state.recordingFile);
         hooks.letEventsRun();
-        deleteFile(root.waves() / state.selectedFile);
+        deleteFile(root.waves() / state.recordingFile);
         hooks.letEventsRun();
     } catch (const FileError& e) {
         throw ProcessingError(e.what());

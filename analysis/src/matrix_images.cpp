@@ -260,8 +260,8 @@ void SaveMaps(ProcessingState& state, const ProcessingHooks& hooks) {
     saveBmp(state.picture[7], state.voicingFile(" (g).bmp"));
 
     state.chartValues.fill(0.0);
-    for (int k = 1; k <= 6; ++k) state.pictureVisible[k] = false;
-    state.pictureVisible[7] = true;
+    for (int k = 1; k <= 6; ++k) hooks.show(k, false);
+    hooks.show(7, true);
 }
 
 } // namespace quenmoor

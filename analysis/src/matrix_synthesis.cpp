@@ -84,8 +84,6 @@ PlaneLevels planeLevelsOf(const ComplexGrid& spectrum) {
 } // namespace
 
 void LogFFT(ProcessingState& state) {
-    state.pictureVisible[7] = false;
-
     const Bitmap& magnitudePortacle = state.picture[2];
     const Bitmap& chromaPortacle = state.picture[5];
     for (int x = 0; x < kSide; ++x)

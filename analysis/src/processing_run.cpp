@@ -11,21 +11,23 @@
 
 namespace quenmoor {
 
+std::string runRefusal(const ProcessingState& state) {
+    const std::string recording = "\"" + state.recordingFile + "\"";
+    if (state.waveKind == WaveKind::Empty)
+        return "The recording " + recording + " is not an accepted .wav file; it was not processed";
+    if (voicingNameOf(state.recordingFile).empty())
+        return "The recording " + recording + " gives an empty voicing name; it was not processed";
+    return {};
+}
+
 RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
     RunOutcome outcome;
-    outcome.voicingName = voicingNameOf(state.selectedFile);
+    outcome.voicingName = voicingNameOf(state.recordingFile);
     state.program.processedVoicing = outcome.voicingName;
 
-    const std::string recording = "\"" + state.selectedFile + "\"";
-    if (state.waveKind == WaveKind::Empty) {
-        outcome.message =
-            "The recording " + recording + " is not an accepted .wav file; it was not processed";
-        return outcome;
-    }
-    if (outcome.voicingName.empty()) {
-        outcome.message = "The recording " + recording + " gives an empty voicing name; it was not processed";
-        return outcome;
-    }
+    outcome.message = runRefusal(state);
+    if (!outcome.message.empty()) return outcome;
+    const std::string recording = "\"" + state.recordingFile + "\"";
 
     struct Stage {
         const char* name;

@@ -157,10 +157,8 @@ void clearWorkingSurfaces(ProcessingState& state) {
     for (int k = 1; k <= 6; ++k) {
         state.picture[k].setDrawMode(DrawMode::Copy);
         state.picture[k].clear(0);
-        state.pictureVisible[k] = true;
     }
     state.picture[7] = state.chartTemplate.width() > 0 ? state.chartTemplate : Bitmap(789, 530);
-    state.pictureVisible[7] = false;
 }
 
 } // namespace quenmoor

@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/analysis/fft.h"
+#include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
 
@@ -58,19 +59,18 @@ std::vector<std::int16_t> noiseChannel(const std::vector<Complex>& noise, bool& 
 
 void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     const std::string& name = state.program.processedVoicing;
-    const fs::path recording = state.program.root.waves() / state.selectedFile;
+    const fs::path recording = state.program.root.waves() / state.recordingFile;
     std::string quoted = recording.string();
     quoted.insert(quoted.begin(), '"');
     quoted.push_back('"');
-    if (state.waveKind == WaveKind::Empty)
-        throw ProcessingError("The recording " + quoted +
-                              " is not an accepted .wav file; it was not processed");
+    if (const std::string refusal = runRefusal(state); !refusal.empty()) throw ProcessingError(refusal);
+    // The folder about to be emptied is named by the voicing: never the Matrices folder itself.
     if (name.empty())
         throw ProcessingError("The recording " + quoted +
                               " gives an empty voicing name; it was not processed");
 
-    for (int k = 1; k <= 6; ++k) state.pictureVisible[k] = true;
-    state.pictureVisible[7] = false;
+    for (int k = 1; k <= 6; ++k) hooks.show(k, true);
+    hooks.show(7, false);
 
     // The samples and the fold come before the folder preparation, so that a recording refused
     // here leaves the disk, and any older voicing of the same name, as they were.

@@ -1,19 +1,15 @@
 // process: every recording waiting in the Waves folder, one after the other, made into a voicing
-// the way "Batch Process" does in the processing window, without a window.
+// by the same batch procedure as the processing window's "Batch Process", without a window.
 
 #include "commands.h"
 
-#include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/program_state.h"
-#include "quenmoor/analysis/recording_intake.h"
-#include "quenmoor/analysis/summary_chart.h"
-#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/processing_window/processing_window_state.h"
 #include "quenmoor/rendering/rendering_files.h"
 
-#include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
@@ -35,12 +31,6 @@ constexpr const char* kUsageRest =
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
     "2 when the root folder could not be prepared or the arguments are wrong.\n";
 
-void printLine(std::ostream& out, const std::string& file, const char* kind, const std::string& voicing,
-               long long ms, const char* result) {
-    out << file << '\t' << (*kind ? kind : "-") << '\t' << (voicing.empty() ? "-" : voicing) << '\t' << ms
-        << " ms\t" << result << std::endl;
-}
-
 } // namespace
 
 int processCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -58,57 +48,33 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     }
 
     ProgramState program{root, {}, {}};
-    ProcessingState state(program);
-    BuildChartTables(state);
-    state.batchRunning = true;
+    ProcessingWindowState window(program);
+    OpenProcessingWindow(window);
 
-    ProcessingHooks hooks;
-    hooks.yield = [] {};
+    ProcessingWindowHooks hooks;
     hooks.message = [&](const std::string& text) { context.err << text << "\n"; };
     hooks.convertToPng = convertBitmapsToPng;
-
-    // One pass over the listing taken now: a recording that stays behind is never taken again.
-    const std::vector<std::string> recordings = listFiles(root.waves(), ".wav");
-    int processed = 0, rejected = 0, failed = 0;
-    for (const std::string& file : recordings) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto elapsed = [&] {
-            return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - started)
-                                              .count());
-        };
-        WaveKind kind = WaveKind::Empty;
-        try {
-            kind = checkWaveFile(root.waves() / file);
-        } catch (const std::exception& error) {
-            context.err << error.what() << "\n";
-            printLine(context.out, file, "", "", elapsed(), "failed");
-            ++failed;
-            continue;
-        }
-        if (kind == WaveKind::Empty) {
-            context.err << "\"" << file
+    hooks.batchItemDone = [&](const BatchItem& item) {
+        // Failures already went through the message hook; a rejection is said here.
+        if (item.result == BatchResult::Rejected)
+            context.err << "\"" << item.file
                         << "\": incompatible .wav file (not mono 32000 Hz 16-bit or mono 6000 Hz 8-bit); "
                            "left in the Waves folder\n";
-            printLine(context.out, file, "", "", elapsed(), "rejected");
-            ++rejected;
-            continue;
-        }
+        const char* kind = waveKindText(item.kind);
+        context.out << item.file << '\t' << (*kind ? kind : "-") << '\t'
+                    << (item.voicingName.empty() ? "-" : item.voicingName) << '\t' << item.milliseconds
+                    << " ms\t" << batchResultText(item.result) << std::endl;
+    };
 
-        state.waveKind = kind;
-        state.selectedFile = file;
-        clearWorkingSurfaces(state);
-        const RunOutcome outcome = runProcessing(state, hooks);
-        if (!outcome.ok) context.err << outcome.message << "\n";
-        printLine(context.out, file, waveKindText(kind), outcome.voicingName, elapsed(),
-                  outcome.ok ? "ok" : "failed");
-        ++(outcome.ok ? processed : failed);
-    }
-    state.batchRunning = false;
-
-    context.out << recordings.size() << " recording" << (recordings.size() == 1 ? "" : "s") << ": "
-                << processed << " processed, " << rejected << " rejected, " << failed << " failed\n";
-    return rejected + failed > 0 ? 1 : 0;
+    const std::vector<BatchItem> items = Batch(window, hooks);
+    int processed = 0, rejected = 0, failed = 0;
+    for (const BatchItem& item : items)
+        ++(item.result == BatchResult::Processed  ? processed
+           : item.result == BatchResult::Rejected ? rejected
+                                                  : failed);
+    context.out << items.size() << " recording" << (items.size() == 1 ? "" : "s") << ": " << processed
+                << " processed, " << rejected << " rejected, " << failed << " failed\n";
+    return batchExitStatus(items);
 }
 
 } // namespace quenmoor::cli

@@ -30,7 +30,7 @@ struct FinishingSetup {
     FinishingSetup() {
         program.root = temp.root();
         program.processedVoicing = "Long Ah";
-        state.selectedFile = "Long Ah.wav";
+        state.recordingFile = "Long Ah.wav";
         fs::create_directories(state.voicingFolder());
         for (const char* suffix : {".wav", ".vec", ".fft"})
             test::writeFile(state.voicingFile(suffix), {1, 2, 3});
@@ -51,8 +51,8 @@ struct FinishingSetup {
 
     fs::path bitmap(char x) const { return state.voicingFile(std::string(" (") + x + ").bmp"); }
     fs::path png(char x) const { return state.voicingFile(std::string(" (") + x + ").png"); }
-    fs::path recording() const { return program.root.waves() / state.selectedFile; }
-    fs::path completedRecording() const { return program.root.completed() / state.selectedFile; }
+    fs::path recording() const { return program.root.waves() / state.recordingFile; }
+    fs::path completedRecording() const { return program.root.completed() / state.recordingFile; }
 
     test::TempRoot temp;
     ProgramState program;

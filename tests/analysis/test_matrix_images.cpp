@@ -290,7 +290,8 @@ TEST_F(MatrixImagesTest, SavesTheImagesYieldingAfterEachAndClearsTheValues) {
         EXPECT_FALSE(fs::exists(file(lastSaved + 1))) << yields;
         ++yields;
     };
-    state.pictureVisible = {false, true, true, true, true, true, true, false};
+    std::array<bool, 8> shown{false, true, true, true, true, true, true, false};
+    hooks.showSurface = [&](int surface, bool isShown) { shown[surface] = isShown; };
     SaveMaps(state, hooks);
 
     EXPECT_EQ(yields, 7);
@@ -298,8 +299,8 @@ TEST_F(MatrixImagesTest, SavesTheImagesYieldingAfterEachAndClearsTheValues) {
     // The chart is drawn (its texts change the template) and saved as drawn.
     EXPECT_NE(state.picture[7], state.chartTemplate);
     EXPECT_EQ(loadBmp(file(6)), state.picture[7]);
-    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(state.pictureVisible[k]) << k;
-    EXPECT_TRUE(state.pictureVisible[7]);
+    for (int k = 1; k <= 6; ++k) EXPECT_FALSE(shown[k]) << k;
+    EXPECT_TRUE(shown[7]);
 
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 6; ++l)

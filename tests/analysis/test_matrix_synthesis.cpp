@@ -105,10 +105,8 @@ TEST_F(LogFFTTest, ComplexImagesSpanTheFullRangeAndOthersAreScaledByTheirShare) 
 
 TEST_F(LogFFTTest, MatrixColoursRecordEveryDrawnPixelAndPortaclesAreReplaced) {
     drawSyntheticPortacles();
-    state.pictureVisible[7] = true;
     LogFFT(state);
 
-    EXPECT_FALSE(state.pictureVisible[7]);
     for (int k = 1; k <= 6; ++k)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)

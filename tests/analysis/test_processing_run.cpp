@@ -43,7 +43,7 @@ class ProcessingRun : public ::testing::Test {
     // Places the recording in the Waves folder and runs the file check on it, as a click would.
     WaveKind place(const std::string& file, const std::vector<std::uint8_t>& bytes) {
         test::writeFile(temp.root().waves() / file, bytes);
-        state.selectedFile = file;
+        state.recordingFile = file;
         state.waveKind = checkWaveFile(temp.root().waves() / file);
         clearWorkingSurfaces(state);
         return state.waveKind;

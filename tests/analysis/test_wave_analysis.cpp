@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -65,7 +67,11 @@ class WaveAnalysis : public ::testing::Test {
     ProgramState program{temp.root(), {}, {}};
     ProcessingState state{program};
     std::vector<std::string> messages;
-    ProcessingHooks hooks{{}, [this](const std::string& m) { messages.push_back(m); }, {}};
+    std::array<bool, 8> shown{}; // the surfaces as the stage last showed or hid them
+    ProcessingHooks hooks{{},
+                          [this](const std::string& m) { messages.push_back(m); },
+                          {},
+                          [this](int surface, bool isShown) { shown[surface] = isShown; }};
 
     // Places the recording in the Waves folder, checks it and runs the stage on it.
     void analyse(const std::string& file, const std::vector<std::uint8_t>& bytes) {
@@ -74,7 +80,7 @@ class WaveAnalysis : public ::testing::Test {
     }
     void place(const std::string& file, const std::vector<std::uint8_t>& bytes) {
         test::writeFile(temp.root().waves() / file, bytes);
-        state.selectedFile = file;
+        state.recordingFile = file;
         state.waveKind = checkWaveFile(temp.root().waves() / file);
         program.processedVoicing = voicingNameOf(file);
         clearWorkingSurfaces(state);
@@ -113,8 +119,8 @@ TEST_F(WaveAnalysis, WritesTheVoicingFiles) {
     // The saved portacles are the pictures left on the surfaces.
     EXPECT_EQ(loadBmp(file(" (p).bmp")), state.picture[2]);
     EXPECT_EQ(loadBmp(file(" (q).bmp")), state.picture[5]);
-    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(state.pictureVisible[k]) << k;
-    EXPECT_FALSE(state.pictureVisible[7]);
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(shown[k]) << k;
+    EXPECT_FALSE(shown[7]);
     EXPECT_EQ(state.picture[2].drawMode(), DrawMode::Copy);
     EXPECT_EQ(state.picture[5].drawMode(), DrawMode::Copy);
     EXPECT_TRUE(messages.empty());

@@ -165,7 +165,7 @@ TEST(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
                                                 {"Phone take.wav", phoneRecording(), phone}}) {
         SCOPED_TRACE(file);
         test::writeFile(temp.root().waves() / file, bytes);
-        state.selectedFile = file;
+        state.recordingFile = file;
         state.waveKind = checkWaveFile(temp.root().waves() / file);
         clearWorkingSurfaces(state);
         const RunOutcome outcome = runProcessing(state, hooks);

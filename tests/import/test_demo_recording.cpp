@@ -37,7 +37,7 @@ TEST(DemoRecording, FirstStartOffersItOnceAndItProcessesIntoACompleteVoicing) {
     ProgramState program{root, {}, {}};
     ProcessingState state(program);
     BuildChartTables(state);
-    state.selectedFile = kDemoRecording;
+    state.recordingFile = kDemoRecording;
     state.waveKind = WaveKind::Voice;
     clearWorkingSurfaces(state);
     const RunOutcome outcome = runProcessing(state, {{}, {}, copyingConverter});

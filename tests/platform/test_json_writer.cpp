@@ -18,7 +18,7 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsValidUtf8) {
         {"plain", "\"plain\""},
         {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
         {"a\tb\nc\rd\be\ff", R"("a\tb\nc\rd\be\ff")"},
-        {std::string("nul\0bell\x07" "del\x7f", 13), R"("nul\u0000bell\u0007del\u007f")"},
+        {std::string("nul\0bell\007del\177", 13), R"("nul\u0000bell\u0007del\u007f")"},
         {"Ré – ♪ 🎵", "\"Ré – ♪ 🎵\""},
         {"Caf\xE9", "\"Caf\xEF\xBF\xBD\""},                           // a Windows-1252 é
         {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                 // overlong '/'

@@ -5,6 +5,7 @@
 #include "quenmoor/platform/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <set>
 
@@ -19,7 +20,7 @@ void letEventsRun(const ProcessingWindowHooks& hooks) {
 }
 
 void hidePictures(ProcessingWindowState& state) {
-    for (int k = 1; k <= 7; ++k) state.processing.pictureVisible[k] = false;
+    for (int k = 1; k <= 7; ++k) state.pictureVisible[k] = false;
 }
 
 // Leaves the rejected state without deleting anything: the recording stays listed.
@@ -27,7 +28,12 @@ void leaveRejection(ProcessingWindowState& state) {
     state.badFile = {true, false};
     state.file1.enabled = true;
     state.done.enabled = true;
-    state.processing.rejectedFile.clear();
+    state.rejectedFile.clear();
+}
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 } // namespace
@@ -52,7 +58,7 @@ void OpenProcessingWindow(ProcessingWindowState& state) {
     BuildChartTables(state.processing);
     if (!state.fileEntries.empty()) state.batch.enabled = true;
     state.done.enabled = true;
-    state.processing.listRefreshOn = true;
+    state.listRefreshOn = true;
     state.refresherRunning = true;
 }
 
@@ -60,20 +66,20 @@ void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message
     if (index < 0 || index >= static_cast<int>(state.fileEntries.size())) return;
     auto& processing = state.processing;
     state.selectedIndex = index;
-    processing.selectedFile = state.fileEntries[static_cast<std::size_t>(index)];
+    state.selectedFile = state.fileEntries[static_cast<std::size_t>(index)];
     processing.waveKind = WaveKind::Empty;
     try {
-        processing.waveKind = checkWaveFile(state.wavesFolder() / processing.selectedFile);
+        processing.waveKind = checkWaveFile(state.wavesFolder() / state.selectedFile);
     } catch (const std::exception& e) {
         // Gone or unreadable since the listing was read: nothing to judge, nothing to delete.
-        processing.selectedFile.clear();
+        state.selectedFile.clear();
         showMessage(message, e.what());
         RereadListing(state);
         return;
     }
 
     if (processing.waveKind == WaveKind::Empty) {
-        processing.rejectedFile = processing.selectedFile;
+        state.rejectedFile = state.selectedFile;
         state.badFile.visible = true;
         state.file1.enabled = false;
         state.done.enabled = false;
@@ -81,14 +87,16 @@ void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message
         return;
     }
 
-    processing.listRefreshOn = false;
+    state.listRefreshOn = false;
     state.sequence.enabled = true;
     clearWorkingSurfaces(processing);
+    for (int k = 1; k <= 6; ++k) state.pictureVisible[k] = true;
+    state.pictureVisible[7] = false;
 }
 
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
     state.badFile.enabled = false;
-    const std::string name = state.processing.rejectedFile;
+    const std::string name = state.rejectedFile;
     if (!name.empty()) {
         try {
             deleteFile(state.wavesFolder() / name);
@@ -100,18 +108,15 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
     RereadListing(state);
     state.done.enabled = true;
     state.badFile = {true, false};
-    state.processing.rejectedFile.clear();
+    state.rejectedFile.clear();
 }
 
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
     auto& processing = state.processing;
+    processing.recordingFile = state.selectedFile;
     RunOutcome outcome;
-    if (processing.waveKind == WaveKind::Empty || processing.selectedFile.empty()) {
-        outcome.message = "No accepted recording is chosen.";
-        return outcome;
-    }
 
-    processing.listRefreshOn = false;
+    state.listRefreshOn = false;
     state.refresherRunning = false;
     state.done.enabled = false;
     state.batch.enabled = false;
@@ -123,7 +128,8 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
 
     // A failed run names no new voicing: the viewer must not choose a half-made one.
     const std::string previousVoicing = processing.program.processedVoicing;
-    ProcessingHooks runHooks{hooks.yield, hooks.message, hooks.convertToPng};
+    ProcessingHooks runHooks{hooks.yield, hooks.message, hooks.convertToPng,
+                             [&state](int surface, bool shown) { state.pictureVisible[surface] = shown; }};
     try {
         outcome = runProcessing(processing, runHooks);
     } catch (const std::exception& e) {
@@ -137,19 +143,30 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
 
     state.file1.enabled = true;
     RereadListing(state);
-    if (!state.fileEntries.empty() && !processing.batchRunning) state.batch.enabled = true;
-    processing.pictureVisible[7] = false;
+    if (!state.fileEntries.empty() && !state.batchRunning) state.batch.enabled = true;
+    state.pictureVisible[7] = false;
     state.recorder.enabled = true;
     state.done.enabled = true;
-    processing.listRefreshOn = true;
+    state.listRefreshOn = true;
     state.refresherRunning = true;
     return outcome;
 }
 
-std::vector<RunOutcome> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
-    std::vector<RunOutcome> outcomes;
-    auto& processing = state.processing;
-    processing.batchRunning = true;
+const char* batchResultText(BatchResult result) {
+    switch (result) {
+    case BatchResult::Processed:
+        return "ok";
+    case BatchResult::Rejected:
+        return "rejected";
+    case BatchResult::Failed:
+        break;
+    }
+    return "failed";
+}
+
+std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    std::vector<BatchItem> items;
+    state.batchRunning = true;
     std::set<std::string> tried;
     for (;;) {
         RereadListing(state);
@@ -157,16 +174,35 @@ std::vector<RunOutcome> Batch(ProcessingWindowState& state, const ProcessingWind
                                        [&](const std::string& name) { return !tried.contains(name); });
         if (next == state.fileEntries.end()) break;
         tried.insert(*next);
+
+        const auto started = std::chrono::steady_clock::now();
+        BatchItem item;
+        item.file = *next;
         CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
-        if (processing.waveKind == WaveKind::Empty) {
+        item.kind = state.processing.waveKind;
+        if (state.selectedFile.empty()) {
+            item.result = BatchResult::Failed; // could not be read; the check said why
+        } else if (item.kind == WaveKind::Empty) {
             leaveRejection(state);
-            continue;
+            item.result = BatchResult::Rejected;
+        } else {
+            const RunOutcome outcome = Sequence(state, hooks);
+            item.voicingName = outcome.voicingName;
+            item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
         }
-        outcomes.push_back(Sequence(state, hooks));
+        item.milliseconds = millisecondsSince(started);
+        if (hooks.batchItemDone) hooks.batchItemDone(item);
+        items.push_back(std::move(item));
     }
-    processing.batchRunning = false;
+    state.batchRunning = false;
     state.batch.enabled = !state.fileEntries.empty();
-    return outcomes;
+    return items;
+}
+
+int batchExitStatus(const std::vector<BatchItem>& items) {
+    for (const BatchItem& item : items)
+        if (item.result != BatchResult::Processed) return 1;
+    return 0;
 }
 
 void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
@@ -197,11 +233,11 @@ void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& ho
                !hooks.startProgram(recorder, {waveTemplate.string()}, state.wavesFolder())) {
         showMessage(hooks.message, "The sound recorder " + recorder.string() + " could not be started.");
     }
-    state.processing.listRefreshOn = true;
+    state.listRefreshOn = true;
 }
 
 void RefresherTick(ProcessingWindowState& state) {
-    if (state.refresherRunning && state.processing.listRefreshOn) RereadListing(state);
+    if (state.refresherRunning && state.listRefreshOn) RereadListing(state);
 }
 
 } // namespace quenmoor

@@ -141,7 +141,7 @@ void ProcessingWindow::syncFromState() {
     apply(stageButtons_[2], state_.saveMaps);
     badFileButton_->raise();
     for (int k = 1; k <= 7; ++k) {
-        pictures_[k]->setVisible(state_.processing.pictureVisible[k]);
+        pictures_[k]->setVisible(state_.pictureVisible[k]);
         pictures_[k]->update();
     }
     glyphView_->update();

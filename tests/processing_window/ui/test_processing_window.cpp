@@ -92,7 +92,7 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAcce
     EXPECT_TRUE(badFile.contains(button("Recorder")->geometry()));
     EXPECT_TRUE(badFile.contains(button("Sequence")->geometry()));
     EXPECT_EQ(form->childAt(button("Sequence")->geometry().center()), button("BadFile"));
-    EXPECT_EQ(form->state().processing.rejectedFile, "bad.wav");
+    EXPECT_EQ(form->state().rejectedFile, "bad.wav");
 
     // Escape must not close the window while "Close" is disabled.
     QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -111,7 +111,7 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAcce
     clickEntry("good.wav");
     EXPECT_EQ(form->state().processing.waveKind, WaveKind::Voice);
     EXPECT_TRUE(button("Sequence")->isEnabled());
-    EXPECT_FALSE(form->state().processing.listRefreshOn);
+    EXPECT_FALSE(form->state().listRefreshOn);
     for (int k = 1; k <= 6; ++k) EXPECT_TRUE(picture(k)->isVisible()) << k;
     EXPECT_FALSE(picture(7)->isVisible());
     EXPECT_TRUE(messages.empty());
@@ -127,7 +127,7 @@ TEST_F(ProcessingWindowTest, RecordWithoutRecorderProgramSaysSoAndHidesTheTempla
     EXPECT_TRUE(fs::exists(waveTemplate));
     EXPECT_TRUE(isHidden(waveTemplate));
     EXPECT_TRUE(isReadOnly(waveTemplate));
-    EXPECT_TRUE(form->state().processing.listRefreshOn);
+    EXPECT_TRUE(form->state().listRefreshOn);
 
     form->refresherTick();
     EXPECT_EQ(listed(), QStringList({"take.wav"}));
@@ -192,19 +192,20 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
     ASSERT_TRUE(form->state().batch.enabled);
     EXPECT_FALSE(button("Batch")->isVisible());
 
-    const auto outcomes = Batch(form->state(), form->hooks());
+    const auto items = Batch(form->state(), form->hooks());
     form->syncFromState();
 
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_FALSE(outcomes[0].ok);
-    EXPECT_TRUE(outcomes[1].ok) << outcomes[1].message;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].result, BatchResult::Failed);
+    EXPECT_EQ(items[1].result, BatchResult::Rejected);
+    EXPECT_EQ(items[2].result, BatchResult::Processed);
     EXPECT_EQ(listed(), QStringList({",.wav", "a stereo.wav"}));
     EXPECT_EQ(test::readFile(temp.root().waves() / "a stereo.wav"), stereoRecording());
     EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), goodRecording());
     EXPECT_TRUE(fs::exists(temp.root().completed() / "good.wav"));
     EXPECT_TRUE(fs::exists(temp.root().matrices() / "good" / "good (g).png"));
     EXPECT_EQ(program.processedVoicing, "good");
-    EXPECT_FALSE(form->state().processing.batchRunning);
+    EXPECT_FALSE(form->state().batchRunning);
     EXPECT_THAT(messages, ElementsAre(HasSubstr(",.wav")));
     // The window is back in the state without a selection.
     EXPECT_FALSE(button("BadFile")->isVisible());
@@ -231,7 +232,7 @@ TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     EXPECT_TRUE(button("Recorder")->isEnabled());
     EXPECT_FALSE(button("Sequence")->isEnabled());
     EXPECT_TRUE(form->findChild<QTimer*>("Refresher")->isActive());
-    EXPECT_TRUE(form->state().processing.listRefreshOn);
+    EXPECT_TRUE(form->state().listRefreshOn);
 }
 
 } // namespace

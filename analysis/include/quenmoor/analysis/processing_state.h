@@ -47,31 +47,33 @@ struct ProcessingHooks {
     YieldFn yield;     // let pending window events run
     MessageFn message; // message box
     PngConverter convertToPng;
+    // A stage shows (true) or hides (false) the drawing surface Picture1..Picture7 it works on.
+    std::function<void(int surface, bool shown)> showSurface;
 
     void letEventsRun() const {
         if (yield) yield();
     }
+    void show(int surface, bool shown) const {
+        if (showSurface) showSurface(surface, shown);
+    }
 };
 
 // The state the stages of one processing run share; it belongs to the processing window (or the
-// batch tool) and lives from its opening to its closing.
+// batch tool) and lives from its opening to its closing. What the window shows of it (selection,
+// surfaces shown, listing refresh) stays with the window.
 struct ProcessingState {
     explicit ProcessingState(ProgramState& program);
 
     ProgramState& program;
 
     WaveKind waveKind = WaveKind::Empty;
-    std::string selectedFile; // file name (no folder) of the recording chosen in the Waves folder
-    std::string rejectedFile;
-    bool listRefreshOn = false;
-    bool batchRunning = false;
+    std::string recordingFile; // file name (no folder) in the Waves folder of the recording to process
 
     std::vector<std::int16_t> voiceSamples;
 
     // The drawing surfaces Picture1..Picture7 at indices 1..7 (index 0 unused): six 256 × 256
     // working images and the 789 × 530 summary chart. Picture8 is the glyph sheet.
     std::array<Bitmap, 8> picture;
-    std::array<bool, 8> pictureVisible{};
     Bitmap glyphSheet;
     Bitmap chartTemplate;
 

@@ -29,7 +29,7 @@ std::vector<std::int16_t> ReadVoiceSamples(const std::filesystem::path& path, Wa
 void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks);
 
 // What the file check does to the working surfaces once a recording is accepted: Picture1 to
-// Picture6 cleared to black, Picture7 back to its chart template; 1 to 6 shown and 7 hidden.
+// Picture6 cleared to black, Picture7 back to its chart template.
 void clearWorkingSurfaces(ProcessingState& state);
 
 } // namespace quenmoor

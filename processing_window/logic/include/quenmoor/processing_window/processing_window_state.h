@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/processing_state.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,11 +18,18 @@ struct ControlState {
 };
 
 // Everything the processing window shows, as plain data: the run's state plus the state of each
-// control. The window copies it onto its widgets after every procedure and at every yield.
+// control. The window copies it onto its widgets after every procedure and at every yield; the
+// command-line tool keeps one too, so that its batch runs exactly as the window's.
 struct ProcessingWindowState {
     explicit ProcessingWindowState(ProgramState& program) : processing(program) {}
 
     ProcessingState processing;
+
+    std::string selectedFile;             // file name (no folder) of the recording chosen in File1
+    std::string rejectedFile;             // the recording the file check rejected last
+    bool listRefreshOn = false;           // while set, the Refresher re-reads File1's listing
+    bool batchRunning = false;            // "Batch Process" is working through the folder
+    std::array<bool, 8> pictureVisible{}; // Picture1..Picture7 at 1..7
 
     ControlState file1;                 // the list of recordings waiting in Waves
     ControlState recorder;              // "Record"
@@ -44,12 +52,27 @@ using ProgramStarter =
     std::function<bool(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& workingFolder)>;
 
+enum class BatchResult { Processed, Rejected, Failed };
+
+// One recording as the batch left it.
+struct BatchItem {
+    std::string file;
+    WaveKind kind = WaveKind::Empty;
+    std::string voicingName; // empty when no run was made
+    BatchResult result = BatchResult::Failed;
+    long long milliseconds = 0;
+};
+
+// "ok", "rejected" or "failed".
+const char* batchResultText(BatchResult result);
+
 // What the procedures need from the window around them.
 struct ProcessingWindowHooks {
     YieldFn yield;     // copy the state onto the widgets and let pending window events run
     MessageFn message; // message box
     PngConverter convertToPng;
     ProgramStarter startProgram;
+    std::function<void(const BatchItem&)> batchItemDone; // each recording the batch is done with
 };
 
 inline constexpr const char* kRecordingTemplate = "(voice32k).wav";
@@ -73,15 +96,21 @@ void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message
 // The rejection button: deletes the rejected recording and returns to the state without selection.
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
-// "Process": one processing run on the accepted selection, with every control that could start
-// another operation (and File1) disabled while it runs. A failed run is shown through the message
-// hook; the window stays usable either way.
+// "Process": one processing run on the selection, with every control that could start another
+// operation (and File1) disabled while it runs. The run itself refuses a recording it may not
+// process. A failed or refused run is shown through the message hook; the window stays usable
+// either way.
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
-// "Batch Process": runs every recording of Waves that it can process, in listing order. A recording
-// the check rejects or a run refuses is skipped and left in Waves untouched; each recording is tried
-// once, so the command always ends. Returns the outcomes of the runs it made.
-std::vector<RunOutcome> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
+// "Batch Process", and the command-line tool's process command: runs every recording of Waves,
+// in listing order, reading the listing again before each one so that a recording saved meanwhile
+// is taken too. A recording the check rejects is left in Waves untouched and never run; one that
+// cannot be read or whose run fails stays there as well. Each recording is tried once, so the
+// batch always ends. Reports each recording through batchItemDone and returns them all in order.
+std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
+
+// The exit status of a batch for the command line: 0 when every recording was processed, else 1.
+int batchExitStatus(const std::vector<BatchItem>& items);
 
 // "Record": puts the hidden, read-only recording template into Waves and starts the recorder on it,
 // in the Waves folder, so that a recording saved there under a new name is listed. A missing
