@@ -29,9 +29,9 @@ struct Fixture {
     Fixture() {
         ProcessingState processing(root.program);
         BuildChartTables(processing);
-        processing.selectedFile = "Bench Ah.wav";
+        processing.recordingFile = "Bench Ah.wav";
         processing.waveKind = WaveKind::Voice;
-        writeWholeFile(root.program.root.waves() / processing.selectedFile, voiceLikeRecording());
+        writeWholeFile(root.program.root.waves() / processing.recordingFile, voiceLikeRecording());
         ProcessingHooks processingHooks;
         processingHooks.yield = [] {};
         processingHooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
