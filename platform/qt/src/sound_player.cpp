@@ -63,6 +63,9 @@ std::optional<WavSound> parseWavSound(std::span<const std::uint8_t> file) {
 
 namespace {
 
+// Asked of the output; the server grants what it can (about 270 ms on PulseAudio).
+constexpr qint64 kBufferMicroseconds = 500000;
+
 // Hands out the loaded sound over and over, so that a sink pulling from it never runs dry.
 class LoopingSound : public QIODevice {
   public:
@@ -120,6 +123,10 @@ struct SoundPlayer::Impl {
         const QAudioDevice output = outputDevice();
         fallenBack = device && output.id() != device->id();
         sink = std::make_unique<QAudioSink>(output, format);
+        // The sink pulls on the window's thread; a deeper buffer than Qt's default (about 145 ms)
+        // carries the loop through a busy handler without a gap. The first sample is not delayed:
+        // the buffer fills at once from memory.
+        sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
         sink->start(source.get());
         if (sink->state() == QAudio::StoppedState) {
             stop();
