@@ -201,6 +201,8 @@ TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlayin
     })) << "heard "
         << recentPitch(a) << " Hz";
 
+    form->chromaTick();
+    EXPECT_TRUE(widget<QPushButton>("Compute")->text().startsWith("Elapsed Time: 0m"));
     chooseDivisor("Divisor(2)");
     EXPECT_EQ(channel(1).channelFile, "device_a32k.dv2");
     EXPECT_EQ(channel(1).playStart, started);
@@ -213,6 +215,7 @@ TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlayin
     EXPECT_EQ(widget<QPushButton>("Generate")->text(), "Silence Aural Rendering");
 
     click("Generate");
+    EXPECT_EQ(widget<QPushButton>("Compute")->text(), "Compute Aural Rendering");
     EXPECT_TRUE(waitFor([&] {
         a.poll();
         return a.recentPeak() < kSilent;

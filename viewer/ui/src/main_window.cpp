@@ -241,6 +241,8 @@ void MainWindow::chromaTick() {
     // The matrix hue turn and octave-map labels join here with the gallery.
     ShowElapsedTimes(state_.channels.rendering, secondsSinceMidnight());
     syncChannels();
+    // A player that had to fall back to the default output says so in its device list.
+    syncDevices();
 }
 
 } // namespace quenmoor
