@@ -211,6 +211,10 @@ void ChannelPanel::syncDevices(const std::vector<std::string>& entries, int chos
     devices_->setToolTip(QString::fromStdString(note));
 }
 
+void ChannelPanel::syncNavigation(bool enabled) {
+    navigation_->setEnabled(enabled);
+}
+
 bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
     // Shift alone held: the other density takes this one's value before the key moves this bar.
     if (event->type() == QEvent::KeyPress) {

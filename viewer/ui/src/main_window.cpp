@@ -184,6 +184,7 @@ void MainWindow::syncChannels() {
     for (int c = 1; c <= 3; ++c) {
         ChannelPanel& panel = channelPanel(c);
         panel.sync();
+        panel.syncNavigation(state_.channels.jumpButtonsEnabled);
         panel.setVisible(c == 1 ? state_.gallery.columnShown : state_.channels.panelShown == c);
     }
 }

@@ -50,6 +50,8 @@ class ChannelPanel : public QWidget {
     // Signals are blocked meanwhile: only user actions run handlers.
     void sync();
     void syncDevices(const std::vector<std::string>& entries, int chosen, const std::string& note);
+    // Jump2, Jump3 or Return1, enabled once start-up has run.
+    void syncNavigation(bool enabled);
 
     RenderingChannel& channel() { return channel_; }
 
