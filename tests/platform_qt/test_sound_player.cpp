@@ -6,7 +6,6 @@
 #include "sound_monitor.h"
 #include "test_support.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -277,23 +276,14 @@ TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
     const auto tone = folder.path() / "tone.wav";
     qt::writeFile(tone, toneFile(32768));
 
-    // A fourth output that exists only for this test.
-    const std::string load = "pactl load-module module-null-sink sink_name=quenmoor_sink_gone "
-                             "sink_properties=device.description=Quenmoor_Test_Gone 2>/dev/null";
-    FILE* pipe = popen(load.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char module[32] = {};
-    const bool read = std::fgets(module, sizeof module, pipe) != nullptr;
-    pclose(pipe);
-    ASSERT_TRUE(read) << "pactl could not add an output";
-    const std::string unload = std::string("pactl unload-module ") + module;
-
+    TemporaryOutput gone;
+    ASSERT_TRUE(gone.added()) << "pactl could not add an output";
     SoundPlayer player;
-    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, "Quenmoor_Test_Gone") > 0; }));
-    ASSERT_TRUE(player.setDevice(playerIndexOf(player, "Quenmoor_Test_Gone")));
+    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, TemporaryOutput::kDescription) > 0; }));
+    ASSERT_TRUE(player.setDevice(playerIndexOf(player, TemporaryOutput::kDescription)));
     ASSERT_TRUE(player.load(tone));
-    ASSERT_EQ(std::system(unload.c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, "Quenmoor_Test_Gone") == 0; }));
+    ASSERT_TRUE(gone.remove());
+    ASSERT_TRUE(waitFor([&] { return playerIndexOf(player, TemporaryOutput::kDescription) == 0; }));
 
     MonitorRecorder monitor("A"); // the server's default output
     ASSERT_TRUE(monitor.started());

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +104,24 @@ double MonitorRecorder::crossingRate(std::size_t from, std::size_t to) const {
     for (std::size_t i = from + 1; i < to; ++i)
         if (samples_[i - 1] < 0 && samples_[i] >= 0) ++crossings;
     return crossings * static_cast<double>(kRecordRate) / static_cast<double>(to - from);
+}
+
+TemporaryOutput::TemporaryOutput() {
+    FILE* pipe = popen("pactl load-module module-null-sink sink_name=quenmoor_sink_gone "
+                       "sink_properties=device.description=Quenmoor_Test_Gone 2>/dev/null",
+                       "r");
+    if (!pipe) return;
+    char module[32] = {};
+    if (std::fgets(module, sizeof module, pipe)) module_ = std::to_string(std::atoi(module));
+    pclose(pipe);
+    if (module_ == "0") module_.clear();
+}
+
+bool TemporaryOutput::remove() {
+    if (module_.empty()) return true;
+    const bool removed = std::system(("pactl unload-module " + module_).c_str()) == 0;
+    module_.clear();
+    return removed;
 }
 
 void Monitors::poll() {

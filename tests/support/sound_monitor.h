@@ -79,6 +79,24 @@ class MonitorRecorder {
     std::vector<std::int16_t> samples_;
 };
 
+// A fourth output, "Quenmoor_Test_Gone", added to the server for one test; remove() takes it away
+// again (as unplugging would), and so does the destructor if the test did not.
+class TemporaryOutput {
+  public:
+    TemporaryOutput();
+    ~TemporaryOutput() { remove(); }
+    TemporaryOutput(const TemporaryOutput&) = delete;
+    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+    static constexpr const char* kDescription = "Quenmoor_Test_Gone";
+    bool added() const { return !module_.empty(); }
+    // True when the output is gone.
+    bool remove();
+
+  private:
+    std::string module_;
+};
+
 // Three recorders, one per test output, polled together.
 struct Monitors {
     MonitorRecorder a{"A"}, b{"B"}, c{"C"};

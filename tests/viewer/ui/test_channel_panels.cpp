@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -330,6 +331,35 @@ TEST_F(ChannelPanelsTest, AFileThatCannotBeLoadedSilencesOnlyItsChannelAndSaysSo
     EXPECT_TRUE(widget<QScrollBar>("Density2")->isEnabled());
     EXPECT_TRUE(widget<QPushButton>("Generate")->toolTip().isEmpty());
     EXPECT_TRUE(channel(1).playEnabled);
+}
+
+TEST_F(ChannelPanelsTest, AChosenOutputThatWentAwayPlaysOnTheDefaultAndTheListSaysSo) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    TemporaryOutput gone;
+    ASSERT_TRUE(gone.added());
+    ASSERT_TRUE(waitFor(
+        [] { return findDevice(QMediaDevices::audioOutputs(), TemporaryOutput::kDescription).has_value(); }));
+    startAndLoad();
+    chooseDevice("Devices2", TemporaryOutput::kDescription);
+    click("Jump2");
+    click("Compute2");
+    ASSERT_TRUE(gone.remove());
+    ASSERT_TRUE(waitFor([] {
+        return !findDevice(QMediaDevices::audioOutputs(), TemporaryOutput::kDescription).has_value();
+    }));
+
+    MonitorRecorder a("A"); // the server's default output
+    ASSERT_TRUE(a.started());
+    click("Generate2");
+    EXPECT_TRUE(waitFor([&] {
+        a.poll();
+        return a.recentPeak() > kLoud;
+    })) << "channel 2 was not heard on the default output";
+    form->chromaTick();
+    EXPECT_TRUE(combo("Devices2")->toolTip().contains("default output"))
+        << combo("Devices2")->toolTip().toStdString();
+    click("Generate2");
 }
 
 TEST_F(ChannelPanelsTest, AStoredDeviceThatIsGoneIsShownAsReplacedByTheDefault) {
