@@ -50,5 +50,16 @@ TEST(SpectraViews, PeakOfZeroShowsNoFundamental) {
     EXPECT_EQ(state.fundamentalCaption, "");
 }
 
+TEST(SpectraViews, OctaveMapNamesAlternateFromFlats) {
+    SpectraViewState state;
+    bool showFlats = true; // as start-up leaves it
+    OctaveMapNamesTick(state, showFlats);
+    EXPECT_TRUE(state.octaveMapFlats);
+    EXPECT_FALSE(showFlats);
+    OctaveMapNamesTick(state, showFlats);
+    EXPECT_FALSE(state.octaveMapFlats);
+    EXPECT_TRUE(showFlats);
+}
+
 } // namespace
 } // namespace quenmoor

@@ -46,6 +46,11 @@ void SpectraTypeClick(SpectraViewState& state, SpectraView view, const ChartSour
     }
 }
 
+void OctaveMapNamesTick(SpectraViewState& state, bool& showFlats) {
+    state.octaveMapFlats = showFlats;
+    showFlats = !showFlats;
+}
+
 void HideSpectraViews(SpectraViewState& state) {
     state.octaveMapVisible = state.phaseLinearVisible = state.phaseMapVisible = false;
     state.octaveChartVisible = false;

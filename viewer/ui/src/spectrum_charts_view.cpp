@@ -63,12 +63,12 @@ void SpectrumChartsView::spectraTypeClicked(int index) {
     syncVisibility();
 }
 
-void SpectrumChartsView::setOctaveMapFlats(bool flats) {
-    octaveMap_->setOverlay(octaveMapDecorations(flats));
-}
-
 void SpectrumChartsView::syncVisibility() {
     const SpectraViewState& state = page_.views;
+    if (state.octaveMapFlats != flatsShown_) {
+        flatsShown_ = state.octaveMapFlats;
+        octaveMap_->setOverlay(octaveMapDecorations(flatsShown_));
+    }
     octaveMap_->setVisible(state.octaveMapVisible);
     phaseMap_->setVisible(state.phaseMapVisible);
     if (phaseLinear_) phaseLinear_->setVisible(state.phaseLinearVisible);

@@ -19,10 +19,9 @@ class SpectrumChartsView : public QObject {
 
     // The view buttons' handler: 0 linear, 1 polar, 2 chart.
     void spectraTypeClicked(int index);
-    // Shows and hides the surfaces as the page's view state says (after opening or loading).
+    // Shows and hides the surfaces as the page's view state says (after opening or loading) and
+    // names the octave map's black keys as it says.
     void syncVisibility();
-    // The octave map's five black keys as flats or as sharps.
-    void setOctaveMapFlats(bool flats);
 
     ChartSurface* octaveMap() const { return octaveMap_; }
     ChartSurface* phaseMap() const { return phaseMap_; }
@@ -32,6 +31,7 @@ class SpectrumChartsView : public QObject {
 
   private:
     DataPageState& page_;
+    bool flatsShown_ = false;
     QWidget* phaseLinear_;
     QWidget* blankScale_;
     ChartSurface* octaveMap_;

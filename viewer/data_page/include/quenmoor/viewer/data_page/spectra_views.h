@@ -20,7 +20,8 @@ struct SpectraViewState {
     bool octaveChartVisible = false;
     bool fundamentalVisible = false;
     std::string fundamentalCaption;
-    int blankScaleHeight = 1; // 18 covers the strip's frequency scale under the fundamental line
+    int blankScaleHeight = 1;    // 18 covers the strip's frequency scale under the fundamental line
+    bool octaveMapFlats = false; // the octave map names its five black keys as flats
     PolarMaps polar;
     OctaveChart chart;
 };
@@ -30,6 +31,10 @@ struct SpectraViewState {
 // before the maps are drawn and once after, once after the chart is cleared.
 void SpectraTypeClick(SpectraViewState& state, SpectraView view, const ChartSource& source, double binWidth,
                       const StripQuote& strip, const std::function<void()>& yield);
+
+// The timer's turn of the octave-map names: flats when `showFlats`, else sharps; then `showFlats`
+// flips for the next tick.
+void OctaveMapNamesTick(SpectraViewState& state, bool& showFlats);
 
 // Loading a voicing hides every view and the fundamental line.
 void HideSpectraViews(SpectraViewState& state);
