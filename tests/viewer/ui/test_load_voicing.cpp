@@ -35,6 +35,7 @@ class RecordingViews : public PictureViews {
     void show(int view, const fs::path& picture) override {
         log_.push_back("show " + std::to_string(view) + " " + picture.filename().string());
     }
+    bool canShow(const fs::path&) const override { return true; }
     void colourTurn(int view, int h, int s, int l) override {
         log_.push_back("turn " + std::to_string(view) + " " + std::to_string(h) + "," + std::to_string(s) +
                        "," + std::to_string(l));

@@ -4,6 +4,7 @@
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QCheckBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -135,6 +136,10 @@ void GalleryPanel::raiseMatrix() {
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
     view(index)->showPicture(QString::fromStdString(picture.string()));
+}
+
+bool GalleryPanel::canShow(const std::filesystem::path& picture) const {
+    return QImageReader(QString::fromStdString(picture.string())).canRead();
 }
 
 void GalleryPanel::colourTurn(int index, int hue, int saturation, int lightness) {

@@ -4,11 +4,13 @@
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/channel_panel.h"
+#include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/splash.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -139,6 +141,7 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::doneClicked);
     connect(catalogueList_, &QComboBox::currentIndexChanged, this, &MainWindow::listingsChosen);
     connect(chromaTimer_, &QTimer::timeout, this, &MainWindow::chromaTick);
+    connectGallery();
 
     syncAll();
 }
@@ -166,6 +169,8 @@ void MainWindow::syncCatalogue() {
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);
     curtain_->raise();
+    // In presentation the large view stands alone above the black curtain.
+    if (state_.gallery.presentation) gallery_->raiseMatrix();
 }
 
 void MainWindow::syncDevices() {
@@ -194,9 +199,21 @@ void MainWindow::syncTimers() {
     if (!state_.timers.chromaRunning && chromaTimer_->isActive()) chromaTimer_->stop();
 }
 
+void MainWindow::syncGallery() {
+    gallery_->sync(state_);
+    // Key preview: in presentation every key typed in the window reaches VisualKey first.
+    if (state_.gallery.presentation != previewingKeys_) {
+        previewingKeys_ = state_.gallery.presentation;
+        if (previewingKeys_)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+}
+
 // The gallery first: the curtain is raised over it last.
 void MainWindow::syncAll() {
-    gallery_->sync(state_);
+    syncGallery();
     syncChannels();
     syncDevices();
     syncCatalogue();
@@ -239,11 +256,64 @@ ChannelPlayback MainWindow::channelPlayback() {
 }
 
 void MainWindow::chromaTick() {
-    // The matrix hue turn and octave-map labels join here with the gallery.
-    ShowElapsedTimes(state_.channels.rendering, secondsSinceMidnight());
-    syncChannels();
-    // A player that had to fall back to the default output says so in its device list.
-    syncDevices();
+    ChromaTick(state_, hooks_, secondsSinceMidnight());
+    // Every panel: the hue, the elapsed times, and a device list whose player fell back to the
+    // default output.
+    syncAll();
+}
+
+void MainWindow::connectGallery() {
+    GalleryPanel* g = gallery_;
+    connect(g, &GalleryPanel::thumbnailPicked, this, [this](int j) {
+        PickMatrix(state_, hooks_, j);
+        syncAll();
+    });
+    connect(g, &GalleryPanel::thumbnailSecondPicked, this, [this](int j) {
+        PickMatrixSmall(state_, hooks_, j);
+        syncGallery();
+    });
+    connect(g, &GalleryPanel::matrixClicked, this, [this] {
+        TogglePresentation(state_);
+        syncGallery();
+        syncCatalogue();
+    });
+    connect(g, &GalleryPanel::resizeClicked, this, [this](bool checked) {
+        ResizeClicked(state_, checked);
+        syncGallery();
+    });
+    connect(g, &GalleryPanel::depthChanged, this, [this](int value) {
+        DepthChanged(state_, hooks_, value);
+        syncAll();
+    });
+    connect(g, &GalleryPanel::dynamicsClicked, this, [this](bool checked) {
+        DynamicsClicked(state_, hooks_, checked);
+        syncAll();
+    });
+    connect(g, &GalleryPanel::portaclesClicked, this, [this] {
+        PortaclesClicked(state_, hooks_);
+        syncGallery();
+    });
+}
+
+void MainWindow::visualKeyPressed(const QKeyEvent& event) {
+    const QByteArray text = event.text().toLatin1();
+    if (text.size() != 1) return;
+    VisualKey(state_, hooks_, text[0]);
+    syncGallery();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // In presentation the preview has seen this key already.
+    if (!previewingKeys_) visualKeyPressed(*event);
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && previewingKeys_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) visualKeyPressed(*static_cast<QKeyEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace quenmoor

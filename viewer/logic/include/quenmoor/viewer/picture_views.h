@@ -18,6 +18,8 @@ class PictureViews {
 
     // Shows the picture file, discarding every earlier treatment; an empty path clears the view.
     virtual void show(int view, const std::filesystem::path& picture) = 0;
+    // True when the file reads as a picture the views can show.
+    virtual bool canShow(const std::filesystem::path& picture) const = 0;
     virtual void colourTurn(int view, int hue, int saturation, int lightness) = 0;
     virtual void rotate(int view, double degrees) = 0;
     virtual void mirror(int view) = 0;

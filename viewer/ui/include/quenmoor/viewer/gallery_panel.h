@@ -35,6 +35,7 @@ class GalleryPanel : public QObject, public PictureViews {
     ImageView* view(int index) const;
 
     void show(int view, const std::filesystem::path& picture) override;
+    bool canShow(const std::filesystem::path& picture) const override;
     void colourTurn(int view, int hue, int saturation, int lightness) override;
     void rotate(int view, double degrees) override;
     void mirror(int view) override;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -47,6 +48,7 @@ class MainWindow : public QWidget {
 
     // Each copies one part of the state onto its panel's widgets; syncAll copies every part.
     void syncCatalogue();
+    void syncGallery();
     void syncDevices();
     void syncChannels();
     void syncTimers();
@@ -60,8 +62,14 @@ class MainWindow : public QWidget {
     void channelNavigationClicked(int channel);
     void chromaTick();
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     ChannelPlayback channelPlayback();
+    void connectGallery();
+    void visualKeyPressed(const QKeyEvent& event);
 
     ViewerState state_;
     ViewerHooks hooks_;
@@ -77,6 +85,7 @@ class MainWindow : public QWidget {
     QWidget* curtain_ = nullptr;                   // Blanker
     std::array<ChannelPanel*, 3> channelPanels_{}; // the primary's controls, Channel2, Channel3
     QTimer* chromaTimer_ = nullptr;                // Chroma
+    bool previewingKeys_ = false;                  // presentation: keys go to VisualKey first
 };
 
 } // namespace quenmoor

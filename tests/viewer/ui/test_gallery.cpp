@@ -1,0 +1,198 @@
+// The gallery in the main window, driven through its widgets and procedures: picks, depth, Dynamic
+// Phase against the Chroma tick's hue turns, the portacles and the visuals.txt shortcuts in
+// presentation.
+
+#include "quenmoor/platform/image_view.h"
+#include "quenmoor/viewer/gallery.h"
+#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/main_window.h"
+
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+
+namespace {
+
+// 8 × 4 pictures, each letter its own colours, so that a transposed or grey picture shows.
+void writePicture(const fs::path& file, char letter) {
+    QImage picture(8, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) picture.setPixel(x, y, qRgb(30 * x, 60 * y, 11 * (letter - 'a')));
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+}
+
+class GalleryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(voicingFolder(temp.root(), "V"));
+        for (char letter : std::string("abcdefgpq"))
+            writePicture(voicingPicture(temp.root(), "V", letter), letter);
+        test::writeFile(voicingSpectrumFile(temp.root(), "V"), std::vector<std::uint8_t>(16 * 32768, 0));
+        test::writeFile(voicingNoiseFile(temp.root(), "V"),
+                        test::waveFile(2, 8000, 16, std::vector<std::uint8_t>(131072, 0)));
+        outside = folder.path() / "outside.png";
+        writePicture(outside, 'g');
+        test::writeFile(folder.path() / "not a picture.png", {1, 2, 3});
+        const std::string visuals = "aB\r\nbb\r\nbq\r\nAA\r\nm" + outside.string() + "\r\nn" +
+                                    (folder.path() / "missing.png").string() + "\r\no" +
+                                    (folder.path() / "not a picture.png").string() + "\r\n";
+        test::writeFile(temp.root().source() / "visuals.txt", {visuals.begin(), visuals.end()});
+
+        window = std::make_unique<MainWindow>(program);
+        window->hooks().showSplash = [] {};
+        window->hooks().deviceDescriptions = {};
+        window->hooks().message = [](const std::string&) {};
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->startUp();
+        window->findChild<QComboBox*>("Listings")->setCurrentIndex(0);
+    }
+
+    ImageView* view(const char* name) const { return window->findChild<ImageView*>(name); }
+    ImageView* matrix() const { return view("Matrix"); }
+    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    GalleryState& gallery() { return window->state().gallery; }
+
+    // The picture of letter as the gallery should show it.
+    QImage expected(char letter, bool transposed, int depth = 0) const {
+        ImageView reference;
+        reference.showPicture(QString::fromStdString(voicingPicture(temp.root(), "V", letter).string()));
+        if (transposed) {
+            reference.colourTurn(50, 0, 0);
+            reference.rotate(90.0);
+            reference.mirror();
+        }
+        reference.setContrast(depth);
+        return reference.picture();
+    }
+
+    test::TempRoot temp;
+    test::TempFolder folder;
+    fs::path outside;
+    ProgramState program{temp.root(), {}, {}};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(GalleryTest, ThumbnailSevenShowsTheRealMagnitudeMatrixTransposed) {
+    QTest::mouseClick(view("Selector(7)"), Qt::LeftButton);
+    EXPECT_EQ(matrix()->picture(), expected('b', true));
+    EXPECT_EQ(matrix()->picture().size(), QSize(4, 8));
+    EXPECT_EQ(label("Selectee"), "Real Magnitude Matrix");
+    EXPECT_EQ(label("Orientation"), "Orientation: (y/x)");
+    EXPECT_EQ(label("Contrast"), "Depth: 0.00");
+    EXPECT_EQ(matrix()->geometry(), QRect(22, 22, 512, 512));
+    EXPECT_TRUE(window->findChild<QScrollBar*>("Depth")->isEnabled());
+    EXPECT_TRUE(window->findChild<QCheckBox*>("Resize")->isEnabled());
+
+    // The secondary pick: 256 pixels whatever Resize says.
+    QTest::mouseClick(view("Selector(2)"), Qt::RightButton);
+    EXPECT_EQ(matrix()->picture(), expected('c', false));
+    EXPECT_EQ(matrix()->geometry(), QRect(150, 150, 256, 256));
+    EXPECT_EQ(label("Orientation"), "Orientation: (x/y)");
+}
+
+TEST_F(GalleryTest, DepthRepeatsTheLastPrimaryPickEvenOverAPortacle) {
+    QTest::mouseClick(view("Selector(7)"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>("Portacles"), Qt::LeftButton);
+    ASSERT_EQ(label("Selectee"), "Magnitude Portacle");
+    window->findChild<QScrollBar*>("Depth")->setValue(35);
+    EXPECT_EQ(label("Contrast"), "Depth: 0.35");
+    EXPECT_EQ(label("Selectee"), "Real Magnitude Matrix");
+    EXPECT_EQ(matrix()->picture(), expected('b', true, 35));
+}
+
+TEST_F(GalleryTest, ClearingDynamicPhaseUndoesTheHueTheTicksTurned) {
+    QTest::mouseClick(view("Selector(3)"), Qt::LeftButton);
+    const QImage picked = matrix()->picture();
+    for (int i = 0; i < 3; ++i) window->chromaTick();
+    EXPECT_NE(matrix()->picture(), picked);
+
+    QTest::mouseClick(window->findChild<QCheckBox*>("Dynamics"), Qt::LeftButton);
+    EXPECT_FALSE(gallery().dynamicPhaseOn);
+    EXPECT_EQ(matrix()->picture(), picked);
+    window->chromaTick();
+    EXPECT_EQ(matrix()->picture(), picked);
+
+    QTest::mouseClick(window->findChild<QCheckBox*>("Dynamics"), Qt::LeftButton);
+    window->chromaTick();
+    EXPECT_NE(matrix()->picture(), picked);
+}
+
+TEST_F(GalleryTest, PortaclesGiveTheGreyMagnitudePortacleThenTheChromaphasePortacle) {
+    auto* portacles = window->findChild<QPushButton*>("Portacles");
+    QTest::mouseClick(portacles, Qt::LeftButton);
+    const QImage grey = matrix()->picture();
+    ASSERT_FALSE(grey.isNull());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb c = grey.pixel(x, y);
+            EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << "," << y;
+        }
+    QTest::mouseClick(portacles, Qt::LeftButton);
+    EXPECT_EQ(label("Selectee"), "Chromaphase Portacle");
+    EXPECT_EQ(matrix()->picture(), expected('q', false));
+
+    // Without the magnitude portacle the button gives up until the next load.
+    fs::remove(voicingPicture(temp.root(), "V", 'p'));
+    QTest::mouseClick(portacles, Qt::LeftButton);
+    EXPECT_FALSE(portacles->isEnabled());
+    EXPECT_EQ(label("Selectee"), "Chromaphase Portacle");
+}
+
+TEST_F(GalleryTest, ShortcutsInPresentationFollowTheLastEntryForTheirKey) {
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    QTest::mouseClick(matrix(), Qt::LeftButton);
+    ASSERT_TRUE(gallery().presentation);
+    EXPECT_EQ(matrix()->geometry(), QRect(144, 44, 512, 512));
+    EXPECT_TRUE(window->findChild<QWidget*>("Blanker")->isVisible());
+
+    // aB: the picture of letter b transposed.
+    QTest::keyClick(window.get(), 'a');
+    EXPECT_EQ(matrix()->picture(), expected('b', true));
+    EXPECT_EQ(label("Orientation"), "Orientation: (y/x)");
+    EXPECT_EQ(label("Selectee"), "Real Magnitude Matrix");
+
+    // "bb" then "bq": the later entry wins.
+    QTest::keyClick(window.get(), 'b');
+    EXPECT_EQ(matrix()->picture(), expected('q', false));
+    EXPECT_EQ(label("Selectee"), "Chromaphase Portacle");
+    EXPECT_EQ(label("Orientation"), "Orientation: (x/y)");
+
+    // Upper-case A is a key of its own: "AA" shows the picture of letter a transposed.
+    QTest::keyClick(window.get(), 'A', Qt::ShiftModifier);
+    EXPECT_EQ(matrix()->picture(), expected('a', true));
+
+    // A path outside the root: shown, without a title, orientation or depth.
+    QTest::keyClick(window.get(), 'm');
+    EXPECT_EQ(matrix()->picture().size(), QSize(8, 4));
+    EXPECT_EQ(label("Selectee"), "");
+    EXPECT_EQ(label("Orientation"), "");
+    EXPECT_FALSE(gallery().depthEnabled);
+
+    // A missing file, a file that is no picture and a key without an entry change nothing.
+    const QImage shown = matrix()->picture();
+    for (char key : {'n', 'o', 'z'}) {
+        QTest::keyClick(window.get(), key);
+        EXPECT_EQ(matrix()->picture(), shown) << key;
+    }
+
+    QTest::mouseClick(matrix(), Qt::LeftButton);
+    EXPECT_FALSE(gallery().presentation);
+    EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
+    EXPECT_EQ(matrix()->geometry(), QRect(22, 22, 512, 512));
+}
+
+} // namespace
