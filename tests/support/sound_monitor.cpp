@@ -74,9 +74,12 @@ MonitorRecorder::~MonitorRecorder() {
 void MonitorRecorder::poll() {
     if (!io_) return;
     const QByteArray bytes = io_->readAll();
+    const std::size_t count = static_cast<std::size_t>(bytes.size()) / 2;
+    // Nothing new may leave both pointers null, which memcpy must not be given even for 0 bytes.
+    if (count == 0) return;
     const std::size_t old = samples_.size();
-    samples_.resize(old + static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(samples_.data() + old, bytes.constData(), (samples_.size() - old) * 2);
+    samples_.resize(old + count);
+    std::memcpy(samples_.data() + old, bytes.constData(), count * 2);
 }
 
 int MonitorRecorder::peak(std::size_t from, std::size_t to) const {
