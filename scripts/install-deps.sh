@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libsndfile1-dev libsoxr-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+    clang libclang-rt-dev
     xvfb pulseaudio pulseaudio-utils sox
 )
 

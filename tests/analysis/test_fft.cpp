@@ -8,12 +8,32 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace quenmoor {
+
+// Names a path in test names and messages (found by GoogleTest next to the enum).
+void PrintTo(FftPath path, std::ostream* out) {
+    switch (path) {
+    case FftPath::Portable:
+        *out << "Portable";
+        break;
+    case FftPath::Baseline:
+        *out << "Baseline";
+        break;
+    case FftPath::Avx2:
+        *out << "Avx2";
+        break;
+    case FftPath::Auto:
+        *out << "Auto";
+        break;
+    }
+}
+
 namespace {
 
 // Arrays are used from position 1; position 0 and one position past the end are guards.
@@ -179,16 +199,7 @@ class FastTransforms : public testing::TestWithParam<FftPath> {
 INSTANTIATE_TEST_SUITE_P(EveryPath, FastTransforms,
                          testing::Values(FftPath::Portable, FftPath::Baseline, FftPath::Avx2),
                          [](const testing::TestParamInfo<FftPath>& info) {
-                             switch (info.param) {
-                             case FftPath::Portable:
-                                 return "Portable";
-                             case FftPath::Baseline:
-                                 return "Baseline";
-                             case FftPath::Avx2:
-                                 return "Avx2";
-                             default:
-                                 return "Auto";
-                             }
+                             return testing::PrintToString(info.param);
                          });
 
 TEST_P(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
