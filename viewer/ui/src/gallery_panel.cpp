@@ -80,8 +80,10 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
     depth_->setPageStep(5);
     connect(depth_, &QScrollBar::valueChanged, this, &GalleryPanel::depthChanged);
 
-    orientation_ = label(window, "Orientation", "Orientation:", 568, 342, 105, 17, Qt::AlignLeft, 9.75);
-    contrast_ = label(window, "Contrast", "Depth: 0.000", 672, 342, 105, 17, Qt::AlignRight, 9.75);
+    // A size smaller than the title's: our sans-serif face is wider than the one the column was
+    // laid out for, and "Orientation: (y/x)" must fit its 105 pixels.
+    orientation_ = label(window, "Orientation", "Orientation:", 568, 342, 105, 17, Qt::AlignLeft, 8.25);
+    contrast_ = label(window, "Contrast", "Depth: 0.000", 672, 342, 105, 17, Qt::AlignRight, 8.25);
 
     portacles_ = placed(new QPushButton(QStringLiteral("Portacles"), window), "Portacles", 568, 513, 105, 18);
     portacles_->setFont(windowFont(8.25));
