@@ -1,13 +1,17 @@
 // Loading a voicing in the main window: the twelve thumbnails and the summary chart view pointed at
 // the voicing's pictures, the spectrum read and its figures of merit, and the reinforcement set
-// rebuilt from its noise file. The voicing is made once by a processing run of a three-second voice
-// recording; the views are the window's own image views on Qt's offscreen platform.
+// rebuilt from its noise file. Then the gallery on the loaded voicing: a pick of a transposed
+// matrix, and the Chroma tick's hue turn of the 512-pixel large view. The voicing is made once by a
+// processing run of a three-second voice recording; the views are the window's own image views on
+// Qt's offscreen platform, repainted at once.
 
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/rendering/rendering_computation.h"
+#include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/load_voicing.h"
 
@@ -127,6 +131,67 @@ BENCHMARK(BM_LoadVoicing)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(20)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// A primary pick of thumbnail 7: the picture loaded, transposed, given the depth's contrast and
+// repainted at 512 pixels. Arg 1 gives the picture a new modification time before each pick, so that
+// it is decoded afresh rather than taken from the views' memory of recent pictures.
+void BM_PickMatrix(benchmark::State& bench) {
+    Fixture f;
+    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
+    f.state.catalogue.listingsChosen = 0;
+    LoadVoicing(f.state, f.hooks);
+    f.state.gallery.depth = 35;
+    const bool fresh = bench.range(0) == 1;
+    const auto picture = voicingPicture(f.root.program.root, "Bench Ah", 'b');
+    ImageView* matrix = f.gallery.view(kMatrixView);
+    for (auto _ : bench) {
+        if (fresh) {
+            bench.PauseTiming();
+            std::filesystem::last_write_time(picture, std::filesystem::file_time_type::clock::now());
+            bench.ResumeTiming();
+        }
+        PickMatrix(f.state, f.hooks, 7);
+        f.gallery.sync(f.state);
+        matrix->repaint();
+    }
+    bench.SetLabel(fresh ? "picture decoded afresh" : "picture shown before");
+}
+BENCHMARK(BM_PickMatrix)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(50)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// One Chroma tick with Dynamic Phase on: the hue of the large view (512 pixels, showing a matrix)
+// turned one step and the view repainted.
+void BM_ChromaHueTurn(benchmark::State& bench) {
+    Fixture f;
+    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
+    f.state.catalogue.listingsChosen = 0;
+    LoadVoicing(f.state, f.hooks);
+    f.state.gallery.resizeOn = true;
+    f.state.gallery.dynamicPhaseOn = true;
+    PickMatrix(f.state, f.hooks, 4);
+    f.gallery.sync(f.state);
+    ImageView* matrix = f.gallery.view(kMatrixView);
+    double now = 0;
+    for (auto _ : bench) {
+        ChromaTick(f.state, f.hooks, now += 1.024);
+        matrix->repaint();
+    }
+    bench.SetLabel(std::to_string(matrix->width()) + " pixels");
+}
+BENCHMARK(BM_ChromaHueTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(50)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 

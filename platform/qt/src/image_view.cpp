@@ -367,12 +367,19 @@ QImage ImageView::displayImage() const {
                                                 shrinks ? Qt::SmoothTransformation : Qt::FastTransformation)
                                         .convertToFormat(QImage::Format_RGB32);
         const int left = (out.width() - scaled.width()) / 2, top = (out.height() - scaled.height()) / 2;
-        for (int y = 0; y < scaled.height(); ++y) {
+        const int w = scaled.width(), h = scaled.height(), f = frameWidth_;
+        uchar* outBits = out.bits();
+        const qsizetype outStride = out.bytesPerLine();
+        for (int y = 0; y < h; ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(out.scanLine(top + y)) + left;
-            for (int x = 0; x < scaled.width(); ++x) {
+            auto* to = reinterpret_cast<QRgb*>(outBits + (top + y) * outStride) + left;
+            // Without a thumbnail frame rows are copied whole.
+            if (f == 0) {
+                std::memcpy(to, from, sizeof(QRgb) * static_cast<std::size_t>(w));
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
                 QRgb c = from[x];
-                const int w = scaled.width(), h = scaled.height(), f = frameWidth_;
                 if (x >= w - f || y >= h - f)
                     c = qRgb(std::max(0, qRed(c) - frameDarken_), std::max(0, qGreen(c) - frameDarken_),
                              std::max(0, qBlue(c) - frameDarken_));

@@ -263,3 +263,38 @@ TEST(LoadVoicingWindow, ChoosingAnEntryFillsTheGallery) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadVoicingWindow, An8000HzVoicingLeavesTheReinforcementBoxesAsTheyWere) {
+    test::TempRoot temp;
+    ProgramState program{temp.root(), {}, {}};
+    for (const auto& [name, rate] : {std::pair<std::string, int>{"A voice", 32000}, {"B phone", 8000}}) {
+        fs::create_directories(voicingFolder(temp.root(), name));
+        test::writeFile(voicingSpectrumFile(temp.root(), name), vecBytes(32768, 0.5, 0.25));
+        test::writeFile(voicingNoiseFile(temp.root(), name), noiseBytes(rate, 131072));
+    }
+    MainWindow form(program);
+    form.hooks().showSplash = [] {};
+    form.hooks().deviceDescriptions = {};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.startUp();
+    auto* listings = form.findChild<QComboBox*>("Listings");
+    RenderingChannels& rendering = form.state().channels.rendering;
+
+    listings->setCurrentIndex(0);
+    ASSERT_TRUE(rendering[1].reinforcementEnabled);
+    SetReinforcement(rendering[1], true);
+    SetDensity(rendering[3], DensityPart::Real, 40);
+    listings->setCurrentIndex(1);
+    EXPECT_TRUE(rendering[1].reinforcement) << "an 8000 Hz voicing leaves a set box set";
+    EXPECT_FALSE(form.state().loaded.reinforcementAvailable);
+    EXPECT_EQ(rendering[3].real.value, 0);
+
+    listings->setCurrentIndex(0);
+    EXPECT_FALSE(rendering[1].reinforcement);
+    EXPECT_TRUE(form.state().loaded.reinforcementAvailable);
+}
+
+} // namespace
