@@ -28,6 +28,11 @@ using namespace quenmoor;
 
 namespace {
 
+// Wall time and the whole process's CPU time in milliseconds, as aggregates over the repetitions.
+void inMilliseconds(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->ReportAggregatesOnly(true);
+}
+
 // A root holding one voicing made by a processing run, and an 800 × 600 window with the gallery.
 struct Fixture {
     Fixture() {
@@ -50,6 +55,18 @@ struct Fixture {
             gallery.sync(state);
             QCoreApplication::processEvents();
         };
+    }
+
+    // Loads the voicing once, before the benchmark's loop; false (the benchmark skipped) when the
+    // processing run failed.
+    bool loadVoicing(benchmark::State& bench) {
+        if (!made.ok) {
+            bench.SkipWithError(made.message.c_str());
+            return false;
+        }
+        state.catalogue.listingsChosen = 0;
+        LoadVoicing(state, hooks);
+        return true;
     }
 
     BenchRoot root;
@@ -115,33 +132,16 @@ void BM_LoadPart(benchmark::State& bench) {
     const char* labels[] = {"reinforcement set", "spectrum and figures", "thumbnails and chart"};
     bench.SetLabel(labels[bench.range(0)]);
 }
-BENCHMARK(BM_LoadPart)
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadPart)->DenseRange(0, 2)->Apply(inMilliseconds)->Iterations(20)->Repetitions(5);
 
-BENCHMARK(BM_LoadVoicing)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(20)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadVoicing)->Arg(0)->Arg(1)->Apply(inMilliseconds)->Iterations(20)->Repetitions(7);
 
 // A primary pick of thumbnail 7: the picture loaded, transposed, given the depth's contrast and
 // repainted at 512 pixels. Arg 1 gives the picture a new modification time before each pick, so that
 // it is decoded afresh rather than taken from the views' memory of recent pictures.
 void BM_PickMatrix(benchmark::State& bench) {
     Fixture f;
-    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
-    f.state.catalogue.listingsChosen = 0;
-    LoadVoicing(f.state, f.hooks);
+    if (!f.loadVoicing(bench)) return;
     f.state.gallery.depth = 35;
     const bool fresh = bench.range(0) == 1;
     const auto picture = voicingPicture(f.root.program.root, "Bench Ah", 'b');
@@ -158,23 +158,13 @@ void BM_PickMatrix(benchmark::State& bench) {
     }
     bench.SetLabel(fresh ? "picture decoded afresh" : "picture shown before");
 }
-BENCHMARK(BM_PickMatrix)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(50)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PickMatrix)->Arg(0)->Arg(1)->Apply(inMilliseconds)->Iterations(50)->Repetitions(7);
 
 // One Chroma tick with Dynamic Phase on: the hue of the large view (512 pixels, showing a matrix)
 // turned one step and the view repainted.
 void BM_ChromaHueTurn(benchmark::State& bench) {
     Fixture f;
-    if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
-    f.state.catalogue.listingsChosen = 0;
-    LoadVoicing(f.state, f.hooks);
+    if (!f.loadVoicing(bench)) return;
     f.state.gallery.resizeOn = true;
     f.state.gallery.dynamicPhaseOn = true;
     PickMatrix(f.state, f.hooks, 4);
@@ -187,13 +177,7 @@ void BM_ChromaHueTurn(benchmark::State& bench) {
     }
     bench.SetLabel(std::to_string(matrix->width()) + " pixels");
 }
-BENCHMARK(BM_ChromaHueTurn)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(50)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChromaHueTurn)->Apply(inMilliseconds)->Iterations(50)->Repetitions(7);
 
 } // namespace
 

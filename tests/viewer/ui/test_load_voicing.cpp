@@ -225,6 +225,14 @@ TEST_F(LoadVoicingTest, TheCatalogueRefusesAChoiceWhileALoadIsUnderItsCurtain) {
     EXPECT_EQ(state.loaded.voicingName, "Phone");
 }
 
+void startUpWithoutSplashOrDevices(MainWindow& form) {
+    form.hooks().showSplash = [] {};
+    form.hooks().deviceDescriptions = {};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.startUp();
+}
+
 TEST(LoadVoicingWindow, ChoosingAnEntryFillsTheGallery) {
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
@@ -239,11 +247,7 @@ TEST(LoadVoicingWindow, ChoosingAnEntryFillsTheGallery) {
     }
 
     MainWindow form(program);
-    form.hooks().showSplash = [] {};
-    form.hooks().deviceDescriptions = {};
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.startUp();
+    ASSERT_NO_FATAL_FAILURE(startUpWithoutSplashOrDevices(form));
     form.findChild<QComboBox*>("Listings")->setCurrentIndex(0);
 
     GalleryPanel& gallery = form.gallery();
@@ -275,11 +279,7 @@ TEST(LoadVoicingWindow, An8000HzVoicingLeavesTheReinforcementBoxesAsTheyWere) {
         test::writeFile(voicingNoiseFile(temp.root(), name), noiseBytes(rate, 131072));
     }
     MainWindow form(program);
-    form.hooks().showSplash = [] {};
-    form.hooks().deviceDescriptions = {};
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.startUp();
+    ASSERT_NO_FATAL_FAILURE(startUpWithoutSplashOrDevices(form));
     auto* listings = form.findChild<QComboBox*>("Listings");
     RenderingChannels& rendering = form.state().channels.rendering;
 
