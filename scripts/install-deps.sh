@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
     clang libclang-rt-dev
     xvfb pulseaudio pulseaudio-utils sox
+    fonts-liberation
 )
 
 missing=()

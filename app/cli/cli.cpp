@@ -15,6 +15,8 @@ constexpr std::array kCommands{
     Command{"report", "print what the main window shows of a voicing, as one JSON object", reportCommand},
     Command{"render", "write a channel's aural rendering of a voicing at two partial densities",
             renderCommand},
+    Command{"harmonics", "write the harmonic series table of a voicing's bin to harmonics.txt",
+            harmonicsCommand},
 };
 
 void printUsage(std::ostream& to) {

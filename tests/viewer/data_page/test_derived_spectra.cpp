@@ -65,6 +65,8 @@ TEST(DeriveBins, ThePeakSkips0HzAndBinsAbove16384) {
     EXPECT_EQ(d.magnitude[16385], 0);
     EXPECT_EQ(d.realFraction(900), 1);
     EXPECT_EQ(d.imagFraction(40), 0.75);
+    EXPECT_EQ(peakPosition(d), 900);
+    EXPECT_EQ(peakPosition(deriveBins(spectrumWith({{7, {0, 4}}, {900, {4, 0}}, {901, {3, 0}}}))), 900);
 }
 
 TEST(DeriveBins, ASpectrumSilentAbove0HzHasAZeroPeakAndNoFractions) {
@@ -73,6 +75,7 @@ TEST(DeriveBins, ASpectrumSilentAbove0HzHasAZeroPeakAndNoFractions) {
     for (int p = 1; p <= 16384; ++p) ASSERT_EQ(d.fraction[p], 0);
     EXPECT_EQ(d.realFraction(1), 0);
     EXPECT_EQ(d.imagFraction(1), 0);
+    EXPECT_EQ(peakPosition(d), 0);
 }
 
 TEST(DeriveBins, AShortSpectrumReadsAsZerosWhereItEnds) {

@@ -1,12 +1,9 @@
 #include "data_page_fixture.h"
 #include "quenmoor/viewer/data_page/data_page.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,21 +135,6 @@ TEST(Harmonics, TheWindowShowsTheFileLinesInUtf8) {
     EXPECT_NE(lines[8].find("90\xC2\xB0"), std::string::npos);
     EXPECT_EQ(harmonicsWindowLines("a\x80\x81\r\nb"),
               (std::vector<std::string>{"a\xE2\x82\xAC\xEF\xBF\xBD", "b"}));
-}
-
-TEST(Harmonics, ADoubleClickWritesTheFileOnlyOnceARootIsChosen) {
-    quenmoor::test::TempFolder folder;
-    const std::filesystem::path file = folder.path() / "harmonics.txt";
-    DataPageState page;
-    OpenDataPage(page, spectrumWith({{2, {0, 10}}, {13, {3, 4}}, {25, {-1, 0}}}));
-    EXPECT_FALSE(SpectraMapDoubleClicked(page, file));
-    EXPECT_FALSE(std::filesystem::exists(file));
-
-    PointerMoved(page.strip, StripSurface::Magnitude, 0); // column 2 holds bin 24
-    ASSERT_EQ(page.strip.rootBin, 24);
-    EXPECT_TRUE(SpectraMapDoubleClicked(page, file));
-    const std::vector<std::uint8_t> bytes = quenmoor::test::readFile(file);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), harmonicsFileBytes(page.spectra, 24));
 }
 
 } // namespace

@@ -27,6 +27,14 @@ DerivedSpectra deriveBins(std::span<const Complex> loadedSpectrum) {
     return d;
 }
 
+int peakPosition(const DerivedSpectra& spectra) {
+    if (spectra.peakMagnitude == 0) return 0;
+    int position = 0;
+    for (int p = 2; p <= kPageBins; ++p)
+        if (spectra.magnitude[p] == spectra.peakMagnitude) position = p;
+    return position;
+}
+
 ChartSource chartSourceOf(const DerivedSpectra& spectra) {
     return {spectra.spectrum, spectra.magnitude, spectra.phase, spectra.colour, spectra.peakMagnitude};
 }

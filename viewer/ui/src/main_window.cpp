@@ -1,9 +1,12 @@
 #include "quenmoor/viewer/main_window.h"
 
 #include "quenmoor/platform/clock.h"
+#include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/channel_panel.h"
+#include "quenmoor/viewer/data_page_opening.h"
+#include "quenmoor/viewer/data_page_panel.h"
 #include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/splash.h"
@@ -77,6 +80,10 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     for (auto& player : players_) player = std::make_unique<SoundPlayer>();
 
     gallery_ = new GalleryPanel(this);
+    dataPagePanel_ = new DataPagePanel(state_, this);
+    showDataButton_ = new QPushButton(QStringLiteral("Data Page"), this);
+    showDataButton_->setObjectName(QStringLiteral("ShowData"));
+    showDataButton_->setGeometry(672, 513, 105, 18);
 
     // After the gallery, so that the secondary and tertiary panels cover its depth controls.
     for (int c = 1; c <= 3; ++c) {
@@ -136,12 +143,26 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     hooks_.resetChannels = [&rendering] { ResetChannelsForLoad(rendering); };
     hooks_.resetDensities = [&rendering] { ZeroChannelDensities(rendering); };
     hooks_.resetReinforcement = [&rendering] { OfferReinforcement(rendering); };
+    hooks_.hideDataPageViews = [this] { HideSpectraViews(state_.dataPage.page.views); };
 
     connect(processButton_, &QPushButton::clicked, this, &MainWindow::processingClicked);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::doneClicked);
     connect(catalogueList_, &QComboBox::currentIndexChanged, this, &MainWindow::listingsChosen);
     connect(chromaTimer_, &QTimer::timeout, this, &MainWindow::chromaTick);
     connectGallery();
+    connect(showDataButton_, &QPushButton::clicked, this, &MainWindow::showDataClicked);
+    connect(dataPagePanel_, &DataPagePanel::dataClicked, this, [this] {
+        SpectraDataClick(state_);
+        syncAll();
+    });
+    connect(dataPagePanel_, &DataPagePanel::closeClicked, this, [this] {
+        SpectraExitClick(state_);
+        syncAll();
+    });
+    connect(gallery_, &GalleryPanel::dataPageClicked, this, [this] {
+        DataPageClick(state_);
+        syncAll();
+    });
 
     syncAll();
 }
@@ -199,6 +220,15 @@ void MainWindow::syncTimers() {
     if (!state_.timers.chromaRunning && chromaTimer_->isActive()) chromaTimer_->stop();
 }
 
+// The data page and the summary chart view lie over the curtain, the one over the rest.
+void MainWindow::syncDataPage() {
+    dataPagePanel_->sync();
+    dataPagePanel_->raise();
+    gallery_->view(kDataPageView)->raise();
+    // The page needs a loaded voicing.
+    showDataButton_->setVisible(!state_.loaded.voicingName.empty() && !state_.catalogue.loading);
+}
+
 void MainWindow::syncGallery() {
     gallery_->sync(state_);
     // Key preview: in presentation every key typed in the window reaches VisualKey first.
@@ -211,13 +241,14 @@ void MainWindow::syncGallery() {
     }
 }
 
-// The gallery first: the curtain is raised over it last.
+// The gallery first: the curtain is raised over it, then the data page over the curtain.
 void MainWindow::syncAll() {
     syncGallery();
     syncChannels();
     syncDevices();
     syncCatalogue();
     syncTimers();
+    syncDataPage();
 }
 
 void MainWindow::processingClicked() {
@@ -253,6 +284,11 @@ ChannelPlayback MainWindow::channelPlayback() {
     playback.yield = hooks_.yield;
     playback.secondsSinceMidnight = secondsSinceMidnight;
     return playback;
+}
+
+void MainWindow::showDataClicked() {
+    ShowData(state_, hooks_);
+    syncAll();
 }
 
 void MainWindow::chromaTick() {

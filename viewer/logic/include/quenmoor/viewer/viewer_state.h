@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/messages.h"
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/rendering/rendering_channels.h"
+#include "quenmoor/viewer/data_page/data_page.h"
 #include "quenmoor/viewer/device_choice.h"
 #include "quenmoor/viewer/gallery_state.h"
 #include "quenmoor/viewer/loaded_voicing.h"
@@ -49,6 +50,7 @@ struct DataPagePanelState {
     bool visible = true;
     bool mapsVisible = false;
     int mapsWidth = 800;
+    DataPageState page;     // derived from the loaded voicing when the page opens
     bool showFlats = false; // the next Chroma tick names the octave map's black keys with flats
     // The names the octave map's labels 1, 3, 6, 8 and 10 show, flats or sharps by the last tick.
     std::array<std::string, 5> octaveMapAccidentals{"Db", "Eb", "Gb", "Ab", "Bb"};

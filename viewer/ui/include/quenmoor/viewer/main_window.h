@@ -18,6 +18,7 @@ class QTimer;
 namespace quenmoor {
 
 class ChannelPanel;
+class DataPagePanel;
 class GalleryPanel;
 class SoundPlayer;
 
@@ -40,6 +41,7 @@ class MainWindow : public QWidget {
     // The panel of rendering channel 1, 2 or 3, and its sound player.
     ChannelPanel& channelPanel(int channel) { return *channelPanels_[static_cast<std::size_t>(channel - 1)]; }
     SoundPlayer& player(int channel) { return *players_[static_cast<std::size_t>(channel - 1)]; }
+    DataPagePanel& dataPage() { return *dataPagePanel_; }
     // Without a factory "Process New Voicing" opens nothing and only re-reads the catalogue.
     void setProcessingWindowFactory(ProcessingWindowFactory factory);
 
@@ -52,6 +54,7 @@ class MainWindow : public QWidget {
     void syncDevices();
     void syncChannels();
     void syncTimers();
+    void syncDataPage();
     void syncAll();
 
   public slots:
@@ -61,6 +64,7 @@ class MainWindow : public QWidget {
     void devicesChosen(int channel, int index);
     void channelNavigationClicked(int channel);
     void chromaTick();
+    void showDataClicked();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,6 +90,8 @@ class MainWindow : public QWidget {
     std::array<ChannelPanel*, 3> channelPanels_{}; // the primary's controls, Channel2, Channel3
     QTimer* chromaTimer_ = nullptr;                // Chroma
     bool previewingKeys_ = false;                  // presentation: keys go to VisualKey first
+    DataPagePanel* dataPagePanel_ = nullptr;       // DataMaps
+    QPushButton* showDataButton_ = nullptr;        // ShowData
 };
 
 } // namespace quenmoor

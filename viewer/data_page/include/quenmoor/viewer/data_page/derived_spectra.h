@@ -38,6 +38,10 @@ struct DerivedSpectra {
 // span reads as zeros where it ends). The 0 Hz bin never counts as the peak.
 DerivedSpectra deriveBins(std::span<const Complex> loadedSpectrum);
 
+// The array position of the peak: the highest of positions 2..16384 whose magnitude equals it, or 0
+// when the peak is 0 and no bin holds one.
+int peakPosition(const DerivedSpectra& spectra);
+
 // The arrays as the polar and chart views read them.
 ChartSource chartSourceOf(const DerivedSpectra& spectra);
 

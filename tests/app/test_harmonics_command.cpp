@@ -1,0 +1,72 @@
+// quenmoor-cli harmonics: the table a double click on the strip writes, from a voicing's .vec file,
+// into the source folder or another file, and the window's caption; roots below 1 write nothing.
+
+#include "cli_run.h"
+#include "quenmoor/viewer/data_page/harmonic_series.h"
+
+#include "test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+using ::testing::HasSubstr;
+
+namespace {
+
+class HarmonicsCommandTest : public ::testing::Test {
+  protected:
+    HarmonicsCommandTest() {
+        // Bin 1 at the peak, bin 12 half of it, bin 24 a tenth.
+        spectrum[2] = {0, 10};
+        spectrum[13] = {3, 4};
+        spectrum[25] = {-1, 0};
+        std::vector<std::uint8_t> vec(32768 * 16);
+        std::memcpy(vec.data(), &spectrum[1], vec.size());
+        fs::create_directories(temp.root().matrices() / "Low C");
+        test::writeFile(temp.root().matrices() / "Low C" / "Low C.vec", vec);
+    }
+
+    std::string fileText(const fs::path& file) const {
+        const std::vector<std::uint8_t> bytes = test::readFile(file);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    test::TempRoot temp;
+    std::vector<Complex> spectrum = std::vector<Complex>(32769);
+    std::string root = temp.root().root.string();
+    fs::path harmonics = temp.root().source() / "harmonics.txt";
+};
+
+TEST_F(HarmonicsCommandTest, WritesTheWindowsTableAndPrintsItsCaption) {
+    const test::ToolRun run = test::cli({"harmonics", "Low C", "12", "--root", root});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, " Harmonic Series for 11.718750Hz\n");
+    EXPECT_EQ(fileText(harmonics), harmonicsFileBytes(deriveBins(spectrum), 12));
+
+    const fs::path elsewhere = temp.root().root / "twelve.txt";
+    EXPECT_EQ(test::cli({"harmonics", "--out", elsewhere.string(), "Low C", "24", "--root", root}).status, 0);
+    EXPECT_EQ(fileText(elsewhere), harmonicsFileBytes(deriveBins(spectrum), 24));
+    EXPECT_EQ(fileText(harmonics), harmonicsFileBytes(deriveBins(spectrum), 12));
+}
+
+TEST_F(HarmonicsCommandTest, RefusesRootsBelowOneUnknownVoicingsAndWrongWords) {
+    const test::ToolRun zero = test::cli({"harmonics", "Low C", "0", "--root", root});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_THAT(zero.err, HasSubstr("nothing written"));
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"harmonics", "Low C", "-4", "--root", root},
+                                               {"harmonics", "High C", "12", "--root", root},
+                                               {"harmonics", "Low C", "12x", "--root", root},
+                                               {"harmonics", "Low C", "40000", "--root", root},
+                                               {"harmonics", "Low C", "--root", root},
+                                               {"harmonics", "Low C", "12", "--out"}})
+        EXPECT_EQ(test::cli(args).status, 2) << ::testing::PrintToString(args);
+    EXPECT_FALSE(fs::exists(harmonics));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The data page in the main window on the offscreen platform: opening it with "Data Page", a
+// readout tool tip, the zoom and scroll bar, "data", "close", the double click that writes
+// harmonics.txt, and the harmonic series window reading it back.
+
+#include "quenmoor/platform/image_view.h"
+#include "quenmoor/viewer/data_page/harmonic_series.h"
+#include "quenmoor/viewer/data_page_panel.h"
+#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/harmonic_series_window.h"
+#include "quenmoor/viewer/main_window.h"
+
+#include "test_support.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+
+namespace {
+
+class DataPagePanelTest : public ::testing::Test {
+  protected:
+    DataPagePanelTest() {
+        form.show();
+        // A loaded voicing: bin 2000 at the peak with phase 135°, bin 24 a tenth of it.
+        ViewerState& state = form.state();
+        state.loaded.voicingName = "Low C";
+        state.loaded.loadedSpectrum[2001] = {1, -1};
+        state.loaded.loadedSpectrum[25] = {0.1, 0};
+        state.catalogue.blankerVisible = false;
+        form.syncAll();
+    }
+
+    template <typename T> T* child(const char* name) const {
+        return form.findChild<T*>(QString::fromLatin1(name));
+    }
+    void open() { QTest::mouseClick(child<QPushButton>("ShowData"), Qt::LeftButton); }
+    StripSurfaceView* strip(StripSurface which) { return form.dataPage().surface(which); }
+    void moveOver(QWidget* surface, int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 40), surface->mapToGlobal(QPointF(x, 40)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &move);
+    }
+
+    test::TempRoot temp;
+    ProgramState program{temp.root(), {}, {}};
+    MainWindow form{program};
+};
+
+TEST_F(DataPagePanelTest, OpensOverTheCurtainWithItsStripAndClosesAgain) {
+    QWidget* panel = child<QWidget>("DataMaps");
+    EXPECT_FALSE(panel->isVisible());
+    open();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 800, 557));
+    EXPECT_TRUE(child<QWidget>("Blanker")->isVisible());
+    EXPECT_FALSE(form.gallery().view(kMatrixView)->isVisible());
+    EXPECT_EQ(form.dataPage().frequencyLabel(0)->text(), "1953");
+    EXPECT_EQ(form.dataPage().frequencyLabel(6)->text(), "13671");
+    EXPECT_EQ(form.dataPage().zoomButton()->text(), "zoom");
+    EXPECT_FALSE(form.dataPage().scrollBar()->isEnabled());
+    EXPECT_FALSE(strip(StripSurface::Phase)->isVisible());
+    // The peak's column, drawn in its phase colour from the bottom to the top of the magnitude strip.
+    const QImage shown = strip(StripSurface::Magnitude)->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2 + 100, 2 + 10), QColor(64, 255, 0));
+
+    QTest::mouseClick(child<QPushButton>("SpectraData"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(form.gallery().view(kDataPageView)->isVisible());
+    QTest::mouseClick(form.gallery().view(kDataPageView), Qt::LeftButton);
+    EXPECT_FALSE(form.gallery().view(kDataPageView)->isVisible());
+    EXPECT_FALSE(child<QWidget>("Blanker")->isVisible());
+    EXPECT_TRUE(form.gallery().view(kMatrixView)->isVisible());
+
+    open();
+    QTest::mouseClick(child<QPushButton>("SpectraExit"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(form.gallery().view(kMatrixView)->isVisible());
+}
+
+TEST_F(DataPagePanelTest, PointerReadoutsAndTheZoomCycle) {
+    open();
+    moveOver(strip(StripSurface::Magnitude), 2 + 99);
+    EXPECT_EQ(strip(StripSurface::Magnitude)->toolTip(),
+              QString::fromUtf8("cplx: 1953.125Hz,100% (135\xC2\xB0,+70.7106781%r,-70.7106781%i)"));
+    EXPECT_EQ(form.state().dataPage.page.strip.rootBin, 2000);
+
+    QTest::mouseClick(form.dataPage().zoomButton(), Qt::LeftButton);
+    EXPECT_EQ(form.dataPage().zoomButton()->text(), "5x");
+    QScrollBar* scroll = form.dataPage().scrollBar();
+    EXPECT_TRUE(scroll->isEnabled());
+    EXPECT_EQ(scroll->maximum(), 12800);
+    EXPECT_EQ(scroll->pageStep(), 320);
+    EXPECT_EQ(scroll->singleStep(), 4);
+    scroll->setValue(1600);
+    EXPECT_EQ(form.dataPage().frequencyLabel(0)->text(), "1953"); // (400 + 1600) bins
+    moveOver(strip(StripSurface::Real), 2 + 99);
+    EXPECT_EQ(strip(StripSurface::Real)->toolTip(), "real: 1953.125Hz,+70.7106781%");
+}
+
+TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
+    int shownRoot = -1;
+    form.dataPage().showHarmonicSeries = [&](int rootBin) { shownRoot = rootBin; };
+    const fs::path file = temp.root().source() / "harmonics.txt";
+    open();
+    QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 99, 40));
+    EXPECT_EQ(shownRoot, -1) << "no root before the pointer moved over a strip";
+    EXPECT_FALSE(fs::exists(file));
+
+    moveOver(strip(StripSurface::Imaginary), 2 + 0); // column 2: bins 20 to 39
+    QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 0, 40));
+    EXPECT_EQ(shownRoot, 24);
+    const std::vector<std::uint8_t> bytes = test::readFile(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              harmonicsFileBytes(form.state().dataPage.page.spectra, 24));
+
+    HarmonicSeriesWindow window(file, 24, &form);
+    EXPECT_EQ(window.windowTitle(), " Harmonic Series for 23.437500Hz");
+    EXPECT_EQ(window.size(), QSize(610, 384));
+    const QStringList lines = window.table()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3 + 7 + 128); // 24 has seven divisors below it
+    EXPECT_EQ(lines[0], kHarmonicsHeader[0]);
+    EXPECT_EQ(lines[10].toStdString(),
+              "Root ->   23.437500Hz    100.000000%     90\xC2\xB0      7.071068%     "
+              "90\xC2\xB0    +100%   +  0%");
+    EXPECT_EQ(window.header()->toPlainText(), QString::fromLatin1(kHarmonicsHeader[0]) + "\n" +
+                                                  kHarmonicsHeader[1] + "\n" + kHarmonicsHeader[2] + "\n");
+    EXPECT_TRUE(window.table()->font().family() == "Courier New" ||
+                window.table()->font().family() == "Liberation Mono");
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "quenmoor/viewer/data_page_opening.h"
+
+namespace quenmoor {
+
+std::filesystem::path harmonicsFile(const RootFolder& root) {
+    return root.source() / "harmonics.txt";
+}
+
+void ShowData(ViewerState& state, const ViewerHooks& hooks) {
+    state.gallery.matrixVisible = false;
+    state.catalogue.blankerHeight = kBlankerEmpty;
+    state.catalogue.blankerVisible = true;
+    if (hooks.yield) hooks.yield();
+    state.dataPage.mapsWidth = 800;
+    state.dataPage.mapsVisible = true;
+    OpenDataPage(state.dataPage.page, state.loaded.loadedSpectrum);
+}
+
+void SpectraDataClick(ViewerState& state) {
+    state.dataPage.visible = true;
+    state.dataPage.mapsVisible = false;
+}
+
+void DataPageClick(ViewerState& state) {
+    state.dataPage.visible = false;
+    state.catalogue.blankerVisible = false;
+    state.gallery.matrixVisible = true;
+}
+
+void SpectraExitClick(ViewerState& state) {
+    state.dataPage.mapsVisible = false;
+    DataPageClick(state);
+}
+
+void DataMapsClick(ViewerState& state) {
+    DeriveSpectra(state.dataPage.page, state.loaded.loadedSpectrum);
+}
+
+bool SpectraMapDoubleClick(ViewerState& state) {
+    return SpectraMapDoubleClicked(state.dataPage.page, harmonicsFile(state.program.root));
+}
+
+} // namespace quenmoor

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "quenmoor/platform/bitmap.h"
+#include "quenmoor/viewer/viewer_state.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace quenmoor {
+
+class SpectrumChartsView;
+
+// One strip surface of the data page: a black drawing area inside a 2-pixel sunken border. It shows
+// a copy of its bitmap taken at the last sync and reports pointer moves in drawing-area pixels.
+class StripSurfaceView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit StripSurfaceView(QWidget* parent);
+    void showBitmap(const Bitmap& bitmap);
+
+  signals:
+    void pointerMoved(int x);
+    void clicked();
+    void doubleClicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    QImage image_;
+};
+
+// The data page, the panel DataMaps over the matrix area: the magnitude, real, imaginary and phase
+// strips with their readouts, the frequency scale, the view, zoom, "data" and "close" buttons and
+// the scroll bar, with the polar and chart views over the strips. Its slots call the page's procedures on the
+// viewer state and sync the panel; what reaches beyond the panel (the large view, the curtain, the summary
+// chart view) goes out as signals.
+class DataPagePanel : public QWidget {
+    Q_OBJECT
+  public:
+    DataPagePanel(ViewerState& state, QWidget* window);
+
+    // Copies the strip, labels, zoom caption, scroll bar and the visibility of the panel and its strips.
+    void sync();
+
+    StripSurfaceView* surface(StripSurface which) const { return surfaces_[static_cast<int>(which)]; }
+    QPushButton* zoomButton() const { return zoom_; }
+    QScrollBar* scrollBar() const { return scroll_; }
+    QLabel* frequencyLabel(int index) const { return frequencyLabels_[index]; }
+    // The polar and chart views, which draw over the strips.
+    QPushButton* viewButton(int index) const { return viewButtons_[index]; }
+    SpectrumChartsView& charts() const { return *charts_; }
+
+    // Opens the harmonic series window modally; tests replace it.
+    std::function<void(int rootBin)> showHarmonicSeries;
+
+  signals:
+    void dataClicked();
+    void closeClicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void pointerMoved(StripSurface which, int x);
+    void magnitudeDoubleClicked();
+
+    ViewerState& state_;
+    std::array<StripSurfaceView*, 4> surfaces_{};
+    std::array<QLabel*, kFrequencyLabels> frequencyLabels_{};
+    std::array<QPushButton*, 3> viewButtons_{};
+    SpectrumChartsView* charts_ = nullptr;
+    QPushButton* zoom_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QPushButton* data_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+} // namespace quenmoor

@@ -1,0 +1,212 @@
+#include "quenmoor/viewer/data_page_panel.h"
+
+#include "quenmoor/platform/surface_view.h"
+#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/viewer/data_page_opening.h"
+#include "quenmoor/viewer/harmonic_series_window.h"
+#include "quenmoor/viewer/spectrum_charts_view.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace quenmoor {
+
+namespace {
+
+constexpr int kBorder = 2; // the sunken border around each drawing area
+const QColor kPanelGrey(192, 192, 192);
+
+QPushButton* smallButton(const char* caption, const char* name, int x, int y, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, 36, 17);
+    button->setFont(windowFont(6.75));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+StripSurfaceView::StripSurfaceView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void StripSurfaceView::showBitmap(const Bitmap& bitmap) {
+    image_ = toImage(bitmap);
+    update();
+}
+
+void StripSurfaceView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    // Sunken: dark above and to the left, light below and to the right.
+    const int w = width() - 1, h = height() - 1;
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(0, 0, w, 0);
+    painter.drawLine(0, 0, 0, h);
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawLine(1, 1, w - 1, 1);
+    painter.drawLine(1, 1, 1, h - 1);
+    painter.setPen(Qt::white);
+    painter.drawLine(0, h, w, h);
+    painter.drawLine(w, 0, w, h);
+    painter.setPen(kPanelGrey);
+    painter.drawLine(1, h - 1, w - 1, h - 1);
+    painter.drawLine(w - 1, 1, w - 1, h - 1);
+    painter.setClipRect(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
+    painter.drawImage(kBorder, kBorder, image_);
+}
+
+void StripSurfaceView::mouseMoveEvent(QMouseEvent* event) {
+    emit pointerMoved(static_cast<int>(event->position().x()) - kBorder);
+    QWidget::mouseMoveEvent(event);
+}
+
+void StripSurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit clicked();
+}
+
+void StripSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+DataPagePanel::DataPagePanel(ViewerState& state, QWidget* window) : QWidget(window), state_(state) {
+    setObjectName(QStringLiteral("DataMaps"));
+    setGeometry(0, 0, 800, kBlankerEmpty);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, kPanelGrey);
+    setPalette(grey);
+
+    struct Surface {
+        StripSurface which;
+        const char* name;
+        const char* tip;
+        int y, height;
+    };
+    // The imaginary strip on top, then the real strip, the magnitude strip and the phase strip
+    // (hidden unless the polar view is up) over the magnitude strip's lower half.
+    const Surface surfaces[] = {
+        {StripSurface::Imaginary, "SpectraMapI", "imag", 2, 131},
+        {StripSurface::Real, "SpectraMapR", "real", 133, 131},
+        {StripSurface::Magnitude, "SpectraMap", "cplx", 264, 258},
+        {StripSurface::Phase, "PhaseLinear", "phase", 400, 122},
+    };
+    for (const Surface& s : surfaces) {
+        auto* view = new StripSurfaceView(this);
+        view->setObjectName(QString::fromLatin1(s.name));
+        view->setGeometry(2, s.y, 796, s.height);
+        view->setToolTip(QString::fromLatin1(s.tip));
+        surfaces_[static_cast<int>(s.which)] = view;
+        connect(view, &StripSurfaceView::pointerMoved, this,
+                [this, which = s.which](int x) { pointerMoved(which, x); });
+    }
+    StripSurfaceView* magnitude = surface(StripSurface::Magnitude);
+    connect(magnitude, &StripSurfaceView::clicked, this, [this] {
+        redrawStrip(state_.dataPage.page);
+        sync();
+    });
+    connect(magnitude, &StripSurfaceView::doubleClicked, this, &DataPagePanel::magnitudeDoubleClicked);
+    charts_ = new SpectrumChartsView(this, state_.dataPage.page, surface(StripSurface::Phase));
+
+    for (int i = 0; i < kFrequencyLabels; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("SpectraFreq(%1)").arg(i));
+        label->setGeometry(84 + 100 * i, 525, 41, 12);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(windowFont(6.75));
+        frequencyLabels_[i] = label;
+    }
+
+    const char* viewCaptions[] = {"linear", "polar", "chart"};
+    const int viewX[] = {0, 37, 727};
+    for (int i = 0; i < 3; ++i) {
+        viewButtons_[i] = smallButton(viewCaptions[i], "SpectraType", viewX[i], 523, this);
+        connect(viewButtons_[i], &QPushButton::clicked, this, [this, i] {
+            charts_->spectraTypeClicked(i);
+            sync();
+        });
+    }
+
+    zoom_ = smallButton("zoom", "SpectraZoom", 0, 540, this);
+    connect(zoom_, &QPushButton::clicked, this, [this] {
+        SpectraZoomClicked(state_.dataPage.page);
+        sync();
+    });
+    scroll_ = new QScrollBar(Qt::Horizontal, this);
+    scroll_->setObjectName(QStringLiteral("SpectraScroll"));
+    scroll_->setGeometry(37, 540, 726, 17);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        SpectraScrolled(state_.dataPage.page, value);
+        sync();
+    });
+    data_ = smallButton("data", "SpectraData", 764, 523, this);
+    connect(data_, &QPushButton::clicked, this, &DataPagePanel::dataClicked);
+    close_ = smallButton("close", "SpectraExit", 764, 540, this);
+    connect(close_, &QPushButton::clicked, this, &DataPagePanel::closeClicked);
+
+    showHarmonicSeries = [this](int rootBin) {
+        HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, this);
+        window.exec();
+    };
+    hide();
+}
+
+void DataPagePanel::sync() {
+    const DataPageState& page = state_.dataPage.page;
+    setGeometry(0, 0, state_.dataPage.mapsWidth, kBlankerEmpty);
+    surface(StripSurface::Magnitude)->showBitmap(page.surfaces.magnitude);
+    surface(StripSurface::Real)->showBitmap(page.surfaces.real);
+    surface(StripSurface::Imaginary)->showBitmap(page.surfaces.imag);
+    surface(StripSurface::Phase)->showBitmap(page.surfaces.phase);
+    for (int i = 0; i < kFrequencyLabels; ++i)
+        frequencyLabels_[i]->setText(QString::fromStdString(page.drawing.frequencyLabels[i]));
+
+    zoom_->setText(QString::fromStdString(page.strip.zoomCaption));
+    // Setting the bar from the state must not run its change handler again.
+    const QSignalBlocker blocker(scroll_);
+    const ScrollBarSettings& s = page.strip.scroll;
+    scroll_->setRange(0, s.maximum);
+    scroll_->setPageStep(s.largeChange);
+    scroll_->setSingleStep(s.smallChange);
+    scroll_->setValue(s.value);
+    scroll_->setEnabled(s.enabled);
+    charts_->syncVisibility();
+    setVisible(state_.dataPage.mapsVisible);
+}
+
+void DataPagePanel::pointerMoved(StripSurface which, int x) {
+    StripSurfaceView* view = surface(which);
+    const QString tip = QString::fromStdString(PointerMoved(state_.dataPage.page.strip, which, x));
+    view->setToolTip(tip);
+    if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), tip, view);
+}
+
+void DataPagePanel::magnitudeDoubleClicked() {
+    if (!SpectraMapDoubleClick(state_)) return;
+    QCoreApplication::processEvents();
+    if (showHarmonicSeries) showHarmonicSeries(state_.dataPage.page.strip.rootBin);
+}
+
+void DataPagePanel::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The ticks of the frequency scale, one under each label's centre.
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < kFrequencyLabels; ++i) painter.drawLine(104 + 100 * i, 522, 104 + 100 * i, 525);
+}
+
+void DataPagePanel::mousePressEvent(QMouseEvent* event) {
+    // Only the grey background itself: a press on a label is the label's.
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) DataMapsClick(state_);
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace quenmoor
