@@ -2,6 +2,8 @@
 
 #include "commands.h"
 
+#include "quenmoor/viewer/loaded_voicing.h"
+
 #include <array>
 #include <filesystem>
 
@@ -70,6 +72,13 @@ CommandWords readCommandWords(const std::vector<std::string>& args, CliContext& 
         }
     }
     return words;
+}
+
+bool isCatalogued(const RootFolder& root, const std::string& voicing) {
+    std::error_code error;
+    return !voicing.empty() && voicing != "!source" && voicing != "." && voicing != ".." &&
+           voicing.find_first_of("/\\") == std::string::npos &&
+           std::filesystem::is_directory(voicingFolder(root, voicing), error);
 }
 
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage) {

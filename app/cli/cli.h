@@ -50,6 +50,10 @@ struct CommandWords {
 CommandWords readCommandWords(const std::vector<std::string>& args, CliContext& context,
                               const std::string& usage);
 
+// Whether the voicing is in the catalogue: a sub-folder of the Matrices folder, never "!source" and
+// never a path.
+bool isCatalogued(const RootFolder& root, const std::string& voicing);
+
 // Reports a word the command does not take, with the usage; returns the status 2.
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage);
 

@@ -29,7 +29,8 @@ constexpr const char* kUsageRest =
     "  --help      show this text\n"
     "\n"
     "Exit status: 0 when the table was written, 1 when it could not be written, 2 for a voicing that\n"
-    "does not exist, a ROOTBIN below 1 or above 32767, or wrong arguments.\n";
+    "does not exist, a ROOTBIN below 1 or above 32767, or wrong arguments. A spectrum file that is\n"
+    "missing or short is named on standard error and its missing values read as 0, as loading does.\n";
 
 // The root bin is a 16-bit bin number; anything else is refused.
 bool parseRootBin(const std::string& text, int& rootBin) {
@@ -41,45 +42,43 @@ bool parseRootBin(const std::string& text, int& rootBin) {
 
 int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string usage = "Usage: " + context.program + kUsageRest;
-    RootFolder root = defaultRootFolder();
+    // --out is this command's own option; the rest are the words every command reads.
+    std::vector<std::string> rest;
     std::filesystem::path out;
-    std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            context.out << usage;
-            return 0;
-        }
-        if (arg == "--root" || arg == "--out") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                context.err << context.program << ": " << arg << " needs a value\n\n" << usage;
-                return 2;
-            }
-            if (arg == "--root")
-                root = {std::filesystem::path(args[++i])};
-            else
-                out = args[++i];
+        if (args[i] != "--out") {
+            rest.push_back(args[i]);
+        } else if (i + 1 < args.size() && !args[i + 1].empty()) {
+            out = args[++i];
         } else {
-            positional.push_back(arg);
+            context.err << context.program << ": --out needs a file\n\n" << usage;
+            return 2;
         }
     }
+    const CommandWords words = readCommandWords(rest, context, usage);
+    if (words.exit) return *words.exit;
+    const RootFolder& root = words.root;
+
     int rootBin = 0;
-    if (positional.size() != 2 || !parseRootBin(positional[1], rootBin)) {
+    if (words.operands.size() != 2 || !parseRootBin(words.operands[1], rootBin)) {
         context.err << context.program << ": give a voicing and a whole root bin number up to 32767\n\n"
                     << usage;
         return 2;
     }
-    const std::string& voicing = positional[0];
+    const std::string& voicing = words.operands[0];
     if (rootBin < 1) {
         context.err << context.program << ": root bin " << rootBin << " is below 1; nothing written\n";
         return 2;
     }
-    const SpectrumReading reading = readVoicingSpectrum(voicingSpectrumFile(root, voicing));
-    if (voicing.empty() || reading.missing) {
+    if (!isCatalogued(root, voicing)) {
         context.err << context.program << ": no voicing \"" << voicing << "\" in " << root.matrices().string()
                     << "\n";
         return 2;
     }
+    const std::filesystem::path spectrumFile = voicingSpectrumFile(root, voicing);
+    const SpectrumReading reading = readVoicingSpectrum(spectrumFile);
+    const std::string notice = spectrumNotice(spectrumFile, reading);
+    if (!notice.empty()) context.err << notice << "\n";
     if (out.empty()) out = harmonicsFile(root);
 
     try {

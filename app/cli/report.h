@@ -28,4 +28,7 @@ void reportLoadedVoicing(JsonWriter& report, const ReportInput& input);
 // shows them after opening and pressing "polar" and then "chart".
 void reportSpectrumCharts(JsonWriter& report, const ReportInput& input);
 
+// "peak_magnitude", "peak_hz": the data page's 100 % and the frequency of the (highest) bin holding it.
+void reportDataPage(JsonWriter& report, const ReportInput& input);
+
 } // namespace quenmoor::cli

@@ -15,8 +15,9 @@ namespace quenmoor::cli {
 namespace {
 
 // The parts of the report in the order of their keys; a new part adds one line here.
-constexpr std::array<ReportSection, 2> kReportSections{
+constexpr std::array<ReportSection, 3> kReportSections{
     reportLoadedVoicing,
+    reportDataPage,
     reportSpectrumCharts,
 };
 
@@ -50,12 +51,7 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     }
 
     const std::string& voicing = names.front();
-    std::error_code error;
-    // A catalogue entry is a sub-folder of the Matrices folder, never "!source" and never a path.
-    const bool listed = voicing != "!source" && voicing != "." && voicing != ".." &&
-                        voicing.find_first_of("/\\") == std::string::npos &&
-                        std::filesystem::is_directory(voicingFolder(root, voicing), error);
-    if (!listed) {
+    if (!isCatalogued(root, voicing)) {
         context.err << context.program << ": no voicing \"" << voicing << "\" in " << root.matrices().string()
                     << "\n";
         return 2;
