@@ -83,6 +83,8 @@ DataPagePanel::DataPagePanel(ViewerState& state, QWidget* window) : QWidget(wind
     setAutoFillBackground(true);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kPanelGrey);
+    // Dark text on the grey, whatever the window around it uses.
+    grey.setColor(QPalette::WindowText, Qt::black);
     setPalette(grey);
 
     struct Surface {

@@ -4,6 +4,7 @@
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -49,8 +50,12 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
 
     text1_ = tableBox(this, "Text1", QRect(0, 0, 611, 385));
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The table's header stays in place over the top of the scrolling table.
-    text2_ = tableBox(this, "Text2", QRect(2, 2, 588, 42));
+    text1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text1_->setLineWidth(2);
+    // The table's header stays in place over the top of the scrolling table, its lines on the table's
+    // first three, so that the first row shows whole just below it.
+    const int headerHeight = 3 * QFontMetrics(harmonicsFont()).lineSpacing() + 1;
+    text2_ = tableBox(this, "Text2", QRect(2, 2, 588, headerHeight));
     text2_->setFrameShape(QFrame::NoFrame);
     text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text2_->setPlainText(header);
