@@ -89,12 +89,10 @@ TEST_F(GalleryLogicTest, PicksSetTheCaptionsAndTheControlsThePartsSay) {
 TEST_F(GalleryLogicTest, TheChromaTickAlternatesAccidentalsAndShowsElapsedTimes) {
     state.dataPage.showFlats = true;
     ChromaTick(state, hooks, 100);
-    EXPECT_EQ(state.dataPage.octaveMapAccidentals,
-              (std::array<std::string, 5>{"Db", "Eb", "Gb", "Ab", "Bb"}));
+    EXPECT_TRUE(state.dataPage.page.views.octaveMapFlats);
     EXPECT_FALSE(state.dataPage.showFlats);
     ChromaTick(state, hooks, 101);
-    EXPECT_EQ(state.dataPage.octaveMapAccidentals,
-              (std::array<std::string, 5>{"C#", "D#", "F#", "G#", "A#"}));
+    EXPECT_FALSE(state.dataPage.page.views.octaveMapFlats);
     EXPECT_TRUE(state.dataPage.showFlats);
 
     // Both counts cut toward zero; a start later than now went past midnight; no 16-bit limit.

@@ -45,11 +45,6 @@ ViewGeometry LargeViewGeometry(bool presentation, bool resizeOn) {
     return resizeOn ? ViewGeometry{22, 22, 512} : ViewGeometry{150, 150, 256};
 }
 
-std::array<std::string, 5> OctaveMapAccidentals(bool flats) {
-    if (flats) return {"Db", "Eb", "Gb", "Ab", "Bb"};
-    return {"C#", "D#", "F#", "G#", "A#"};
-}
-
 void PickMatrix(ViewerState& state, const ViewerHooks& hooks, int j) {
     if (!validThumbnail(j)) return;
     GalleryState& gallery = state.gallery;
@@ -172,8 +167,7 @@ void VisualKey(ViewerState& state, const ViewerHooks& hooks, char key) {
 void ChromaTick(ViewerState& state, const ViewerHooks& hooks, double secondsSinceMidnight) {
     if (state.gallery.dynamicPhaseOn && hooks.views) hooks.views->colourTurn(kMatrixView, 1, 0, 0);
     ShowElapsedTimes(state.channels.rendering, secondsSinceMidnight);
-    state.dataPage.octaveMapAccidentals = OctaveMapAccidentals(state.dataPage.showFlats);
-    state.dataPage.showFlats = !state.dataPage.showFlats;
+    OctaveMapNamesTick(state.dataPage.page.views, state.dataPage.showFlats);
 }
 
 } // namespace quenmoor

@@ -13,9 +13,6 @@ ViewGeometry LargeViewGeometry(bool presentation, bool resizeOn);
 // Where a secondary pick puts the large view, whatever ResizeOn says.
 inline constexpr ViewGeometry kSecondaryPickGeometry{150, 150, 256};
 
-// The accidentals of the octave map's labels 1, 3, 6, 8 and 10: flats or sharps.
-std::array<std::string, 5> OctaveMapAccidentals(bool flats);
-
 // A click on thumbnail j (0..11): its matrix large, transposed for 6..11, with the depth's contrast;
 // the column's controls enabled and the secondary and tertiary channel panels put away.
 void PickMatrix(ViewerState& state, const ViewerHooks& hooks, int j);

@@ -52,8 +52,6 @@ struct DataPagePanelState {
     int mapsWidth = 800;
     DataPageState page;     // derived from the loaded voicing when the page opens
     bool showFlats = false; // the next Chroma tick names the octave map's black keys with flats
-    // The names the octave map's labels 1, 3, 6, 8 and 10 show, flats or sharps by the last tick.
-    std::array<std::string, 5> octaveMapAccidentals{"Db", "Eb", "Gb", "Ab", "Bb"};
 };
 
 struct TimerState {
