@@ -54,6 +54,9 @@ TEST_F(DataPageOpeningTest, OpensOverTheCurtainAndClosesBackToTheLargeView) {
     EXPECT_TRUE(closed());
 
     ShowData(state, hooks);
+    SpectraDataClick(state);
+    ShowData(state, hooks); // from the picture straight back to the page
+    EXPECT_TRUE(state.dataPage.mapsVisible && !state.dataPage.visible);
     SpectraExitClick(state);
     EXPECT_TRUE(closed());
 }

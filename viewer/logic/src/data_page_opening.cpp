@@ -13,6 +13,8 @@ void ShowData(ViewerState& state, const ViewerHooks& hooks) {
     if (hooks.yield) hooks.yield();
     state.dataPage.mapsWidth = 800;
     state.dataPage.mapsVisible = true;
+    // From the summary chart picture too, the page comes up in its place.
+    state.dataPage.visible = false;
     OpenDataPage(state.dataPage.page, state.loaded.loadedSpectrum);
 }
 

@@ -10,7 +10,8 @@ namespace quenmoor {
 std::filesystem::path harmonicsFile(const RootFolder& root);
 
 // "Data Page": hides the large view, raises the curtain under the page, lets pending window events
-// run once, shows the page and opens it on the loaded spectrum.
+// run once, shows the page in place of the summary chart picture and opens it on the loaded
+// spectrum.
 void ShowData(ViewerState& state, const ViewerHooks& hooks);
 // "data": the summary chart picture in place of the page; the curtain stays up.
 void SpectraDataClick(ViewerState& state);
