@@ -75,14 +75,22 @@ TEST_F(DataPageOpeningTest, ADoubleClickWritesHarmonicsIntoTheSourceFolderOnceAR
     ShowData(state, hooks);
     const std::filesystem::path file = temp.root().source() / "harmonics.txt";
     EXPECT_EQ(harmonicsFile(temp.root()), file);
-    EXPECT_FALSE(SpectraMapDoubleClick(state));
+    EXPECT_FALSE(SpectraMapDoubleClick(state, hooks));
     EXPECT_FALSE(std::filesystem::exists(file));
 
     PointerMoved(state.dataPage.page.strip, StripSurface::Real, 0); // column 2: bins 20 to 39
     ASSERT_EQ(state.dataPage.page.strip.rootBin, 24);
-    EXPECT_TRUE(SpectraMapDoubleClick(state));
+    EXPECT_TRUE(SpectraMapDoubleClick(state, hooks));
     const std::vector<std::uint8_t> bytes = test::readFile(file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), harmonicsFileBytes(state.dataPage.page.spectra, 24));
+
+    // Without the source folder the table cannot be written: a message names it, nothing opens.
+    std::filesystem::remove_all(temp.root().source());
+    std::vector<std::string> messages;
+    hooks.message = [&](const std::string& text) { messages.push_back(text); };
+    EXPECT_FALSE(SpectraMapDoubleClick(state, hooks));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("harmonics.txt"), std::string::npos) << messages[0];
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "quenmoor/viewer/data_page_opening.h"
 
+#include "quenmoor/platform/files.h"
+
 namespace quenmoor {
 
 std::filesystem::path harmonicsFile(const RootFolder& root) {
@@ -38,8 +40,13 @@ void DataMapsClick(ViewerState& state) {
     DeriveSpectra(state.dataPage.page, state.loaded.loadedSpectrum);
 }
 
-bool SpectraMapDoubleClick(ViewerState& state) {
-    return SpectraMapDoubleClicked(state.dataPage.page, harmonicsFile(state.program.root));
+bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks) {
+    try {
+        return SpectraMapDoubleClicked(state.dataPage.page, harmonicsFile(state.program.root));
+    } catch (const FileError& error) {
+        showMessage(hooks.message, error.what());
+        return false;
+    }
 }
 
 } // namespace quenmoor

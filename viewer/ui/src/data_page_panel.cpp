@@ -77,7 +77,8 @@ void StripSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
-DataPagePanel::DataPagePanel(ViewerState& state, QWidget* window) : QWidget(window), state_(state) {
+DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidget* window)
+    : QWidget(window), state_(state), hooks_(hooks) {
     setObjectName(QStringLiteral("DataMaps"));
     setGeometry(0, 0, 800, kBlankerEmpty);
     setAutoFillBackground(true);
@@ -192,7 +193,7 @@ void DataPagePanel::pointerMoved(StripSurface which, int x) {
 }
 
 void DataPagePanel::magnitudeDoubleClicked() {
-    if (!SpectraMapDoubleClick(state_)) return;
+    if (!SpectraMapDoubleClick(state_, hooks_)) return;
     QCoreApplication::processEvents();
     if (showHarmonicSeries) showHarmonicSeries(state_.dataPage.page.strip.rootBin);
 }

@@ -80,7 +80,7 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     for (auto& player : players_) player = std::make_unique<SoundPlayer>();
 
     gallery_ = new GalleryPanel(this);
-    dataPagePanel_ = new DataPagePanel(state_, this);
+    dataPagePanel_ = new DataPagePanel(state_, hooks_, this);
     showDataButton_ = new QPushButton(QStringLiteral("Data Page"), this);
     showDataButton_->setObjectName(QStringLiteral("ShowData"));
     showDataButton_->setGeometry(672, 513, 105, 18);

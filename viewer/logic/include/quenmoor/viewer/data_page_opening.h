@@ -22,7 +22,8 @@ void SpectraExitClick(ViewerState& state);
 // A click on the page's grey background derives the arrays again.
 void DataMapsClick(ViewerState& state);
 // A double click on the magnitude strip: writes harmonics.txt for the root bin under the pointer and
-// returns true; returns false and writes nothing while no root has been chosen.
-bool SpectraMapDoubleClick(ViewerState& state);
+// returns true; returns false and writes nothing while no root has been chosen. A file that cannot
+// be written is named through hooks.message, and false is returned.
+bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks);
 
 } // namespace quenmoor

@@ -48,7 +48,8 @@ class StripSurfaceView : public QWidget {
 class DataPagePanel : public QWidget {
     Q_OBJECT
   public:
-    DataPagePanel(ViewerState& state, QWidget* window);
+    // The hooks are the window's; their messages name a table that cannot be written.
+    DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidget* window);
 
     // Copies the strip, labels, zoom caption, scroll bar and the visibility of the panel and its strips.
     void sync();
@@ -77,6 +78,7 @@ class DataPagePanel : public QWidget {
     void magnitudeDoubleClicked();
 
     ViewerState& state_;
+    const ViewerHooks& hooks_;
     std::array<StripSurfaceView*, 4> surfaces_{};
     std::array<QLabel*, kFrequencyLabels> frequencyLabels_{};
     std::array<QPushButton*, 3> viewButtons_{};
