@@ -72,7 +72,7 @@ void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
 }
 
 ChartSurface::ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent)
-    : QWidget(parent), image_(drawingWidth, drawingHeight, QImage::Format_RGB888) {
+    : QWidget(parent), image_(drawingWidth, drawingHeight, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(drawingWidth + 2 * kBorder, drawingHeight + 2 * kBorder);
     clear();
@@ -91,7 +91,8 @@ void ChartSurface::draw(const ChartDrawList& list) {
 }
 
 void ChartSurface::setDrawing(const Bitmap& picture) {
-    image_ = toImage(picture);
+    // Painting text later is fastest on the raster engine's own 32-bit format.
+    image_ = toImage(picture).convertToFormat(QImage::Format_RGB32);
     update();
 }
 
