@@ -7,6 +7,7 @@
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/recorder_launcher.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/platform/window_placement.h"
 #include "quenmoor/processing_window/processing_window.h"
 #include "quenmoor/processing_window/processing_window_state.h"
 #include "quenmoor/rendering/rendering_files.h"
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
     window.setProcessingWindowFactory([](quenmoor::ProgramState& state, QWidget* parent) {
         return std::unique_ptr<QDialog>(std::make_unique<quenmoor::ProcessingWindow>(state, parent));
     });
-    window.showMaximized();
+    // The window opens where the user left it; the first time it fills the screen.
+    const QString settings = QString::fromStdString((program.root.source() / "quenmoor.ini").string());
+    if (quenmoor::rememberPlacement(&window, settings, QStringLiteral("MainWindow")))
+        window.show();
+    else
+        window.showMaximized();
     window.startUp();
     const int rc = app.exec();
     // Qt 6.4's PulseAudio clean-up can crash at exit: end at once.

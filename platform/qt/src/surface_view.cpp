@@ -1,5 +1,7 @@
 #include "quenmoor/platform/surface_view.h"
 
+#include "quenmoor/platform/logical_layout.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,7 +33,13 @@ void SurfaceView::paintEvent(QPaintEvent*) {
         painter.setPen(QColor(128, 128, 128));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (bitmap_ && bitmap_->width() > 0) painter.drawImage(inset_, inset_, toImage(*bitmap_));
+    if (bitmap_ && bitmap_->width() > 0) {
+        // The surface keeps its logical size; a scaled window shows it scaled once, here.
+        const double scale = LogicalLayout::scaleOf(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
+        painter.scale(scale, scale);
+        painter.drawImage(inset_, inset_, toImage(*bitmap_));
+    }
 }
 
 void SurfaceView::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #include "quenmoor/processing_window/processing_window.h"
 
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/program_starter.h"
 #include "quenmoor/platform/surface_view.h"
@@ -113,6 +114,8 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
 
     OpenProcessingWindow(state_);
     syncFromState();
+    // Scales the 800 × 600 layout to whatever size the window is given.
+    new LogicalLayout(this, QSize(800, 600));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -1,8 +1,9 @@
 // The gallery in the main window, driven through its widgets and procedures: picks, depth, Dynamic
 // Phase against the Chroma tick's hue turns, the portacles and the visuals.txt shortcuts in
-// presentation.
+// presentation; and the window scaled to other sizes.
 
 #include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/main_window.h"
@@ -194,5 +195,77 @@ TEST_F(GalleryTest, ShortcutsInPresentationFollowTheLastEntryForTheirKey) {
     EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
     EXPECT_EQ(matrix()->geometry(), QRect(22, 22, 512, 512));
 }
+
+struct WindowSize {
+    int width, height;
+    double scale;
+};
+
+// The same window scaled to sizes other than its 800 × 600 layout: clicks at a control's logical
+// place reach it, places the procedures give later stay logical, and the fonts grow with the window.
+// Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of each size.
+class ScaledMainWindowTest : public GalleryTest, public ::testing::WithParamInterface<WindowSize> {
+  protected:
+    void SetUp() override {
+        GalleryTest::SetUp();
+        window->resize(GetParam().width, GetParam().height);
+        QCoreApplication::processEvents();
+    }
+
+    LogicalLayout& layout() { return window->logicalLayout(); }
+
+    // A press and release on the window at a logical point, routed to whatever widget lies there.
+    void clickAt(QPoint logical, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(window->windowHandle(), button, {},
+                          layout().toWindow(QPointF(logical) + QPointF(0.5, 0.5)));
+    }
+};
+
+TEST_P(ScaledMainWindowTest, LayoutScalesUniformlyAndCentres) {
+    const WindowSize size = GetParam();
+    EXPECT_DOUBLE_EQ(layout().scale(), size.scale);
+    const QRect stage = layout().stage();
+    EXPECT_EQ(stage.center(), window->rect().center());
+    EXPECT_TRUE(window->rect().contains(stage));
+
+    auto* exit = window->findChild<QPushButton*>("Done");
+    EXPECT_EQ(layout().logicalGeometry(exit), QRect(751, 565, 40, 26));
+    EXPECT_NEAR(exit->width(), 40 * size.scale, 1.0);
+    EXPECT_EQ(exit->pos(), layout().toWindow(QPointF(751, 565)));
+    EXPECT_NEAR(exit->font().pointSizeF(), 12 * size.scale, 0.01);
+    // The version line keeps its pixel font, scaled.
+    EXPECT_NEAR(window->findChild<QLabel*>("Version")->font().pixelSize(), 7 * size.scale, 0.5);
+
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
+        window->grab().save(QStringLiteral("%1/main-window-%2x%3.png")
+                                .arg(QString::fromLocal8Bit(dir))
+                                .arg(size.width)
+                                .arg(size.height));
+}
+
+TEST_P(ScaledMainWindowTest, ClicksAtLogicalPlacesPickThumbnailsAndLaterPlacesStayLogical) {
+    const QRect selector7 = layout().logicalGeometry(view("Selector(7)"));
+    clickAt(selector7.center());
+    EXPECT_EQ(window->state().gallery.currentMatrix, 7);
+    EXPECT_EQ(window->findChild<QLabel*>("Selectee")->text(), "Real Magnitude Matrix");
+
+    // The secondary pick moves the large view to a new logical place, which is then scaled.
+    const QRect selector2 = layout().logicalGeometry(view("Selector(2)"));
+    clickAt(selector2.center(), Qt::RightButton);
+    ImageView* matrix = view("Matrix");
+    EXPECT_EQ(layout().logicalGeometry(matrix), QRect(150, 150, 256, 256));
+    EXPECT_EQ(matrix->pos(), layout().toWindow(QPointF(150, 150)));
+    EXPECT_NEAR(matrix->width(), 256 * GetParam().scale, 1.0);
+    // Scaled once: the view paints the picture at its own, physical, size.
+    EXPECT_EQ(matrix->displayImage().size(), matrix->size());
+
+    // A click on a place the large view covers reaches it at every scale.
+    clickAt(QPoint(278, 278));
+    EXPECT_TRUE(window->state().gallery.presentation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledMainWindowTest,
+                         ::testing::Values(WindowSize{800, 600, 1.0}, WindowSize{1200, 900, 1.5},
+                                           WindowSize{1600, 1200, 2.0}, WindowSize{1920, 1080, 1.8}));
 
 } // namespace

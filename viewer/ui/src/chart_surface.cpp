@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/chart_surface.h"
 
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/surface_view.h"
 
 #include <QPainter>
@@ -118,6 +119,10 @@ void ChartSurface::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(192, 192, 192));
     painter.drawLine(inner.bottomLeft(), inner.bottomRight());
     painter.drawLine(inner.topRight(), inner.bottomRight());
+    // The chart keeps its logical size; a scaled window draws it, and its text, scaled once.
+    const double scale = LogicalLayout::scaleOf(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
+    painter.scale(scale, scale);
     painter.drawImage(kBorder, kBorder, image_);
     painter.translate(kBorder, kBorder);
     painter.setClipRect(image_.rect());

@@ -2,6 +2,7 @@
 
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/channel_panel.h"
@@ -165,6 +166,8 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     });
 
     syncAll();
+    // Last, so that it finds every control in its logical place.
+    layout_ = new LogicalLayout(this, QSize(800, 600));
 }
 
 MainWindow::~MainWindow() = default;

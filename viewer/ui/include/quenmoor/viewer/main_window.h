@@ -19,6 +19,7 @@ namespace quenmoor {
 
 class ChannelPanel;
 class DataPagePanel;
+class LogicalLayout;
 class GalleryPanel;
 class SoundPlayer;
 
@@ -38,6 +39,8 @@ class MainWindow : public QWidget {
     // The window's hooks (splash, players, processing window, exit); tests may wrap or replace them.
     ViewerHooks& hooks() { return hooks_; }
     GalleryPanel& gallery() { return *gallery_; }
+    // Scales the 800 × 600 layout to the window's size.
+    LogicalLayout& logicalLayout() { return *layout_; }
     // The panel of rendering channel 1, 2 or 3, and its sound player.
     ChannelPanel& channelPanel(int channel) { return *channelPanels_[static_cast<std::size_t>(channel - 1)]; }
     SoundPlayer& player(int channel) { return *players_[static_cast<std::size_t>(channel - 1)]; }
@@ -92,6 +95,7 @@ class MainWindow : public QWidget {
     bool previewingKeys_ = false;                  // presentation: keys go to VisualKey first
     DataPagePanel* dataPagePanel_ = nullptr;       // DataMaps
     QPushButton* showDataButton_ = nullptr;        // ShowData
+    LogicalLayout* layout_ = nullptr;
 };
 
 } // namespace quenmoor
