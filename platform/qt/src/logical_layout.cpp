@@ -82,6 +82,23 @@ QPointF LogicalLayout::toLogical(QPoint windowPosition) const {
     return QPointF(p.x() / scale_, p.y() / scale_);
 }
 
+QPoint LogicalLayout::logicalOffsetInWindow(const QWidget* widget) const {
+    QPoint offset;
+    for (const QWidget* w = widget; w && w != window_; w = w->parentWidget())
+        offset += logicalGeometry(w).topLeft();
+    return offset;
+}
+
+QPointF LogicalLayout::widgetToLogical(const QWidget* widget, QPointF local) const {
+    const QPointF inWindow = widget->mapTo(window_, local);
+    return (inWindow - QPointF(origin_)) / scale_ - QPointF(logicalOffsetInWindow(widget));
+}
+
+QPointF LogicalLayout::logicalToWidget(const QWidget* widget, QPointF logical) const {
+    const QPointF inWindow = (logical + QPointF(logicalOffsetInWindow(widget))) * scale_ + QPointF(origin_);
+    return widget->mapFrom(window_, inWindow);
+}
+
 QRect LogicalLayout::logicalGeometry(const QWidget* widget) const {
     const auto it = placements_.constFind(const_cast<QWidget*>(widget));
     return it == placements_.constEnd() ? widget->geometry() : it->logical;

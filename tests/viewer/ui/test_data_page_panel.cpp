@@ -3,6 +3,7 @@
 // harmonics.txt, and the harmonic series window reading it back.
 
 #include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 #include "quenmoor/viewer/data_page_panel.h"
 #include "quenmoor/viewer/gallery_panel.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -136,6 +138,23 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
                                                   kHarmonicsHeader[1] + "\n" + kHarmonicsHeader[2] + "\n");
     EXPECT_TRUE(window.table()->font().family() == "Courier New" ||
                 window.table()->font().family() == "Liberation Mono");
+}
+
+TEST_F(DataPagePanelTest, AReadoutAtALogicalColumnReadsTheSameAtEveryWindowScale) {
+    open();
+    const QString expected =
+        QString::fromUtf8("cplx: 1953.125Hz,100% (135\xC2\xB0,+70.7106781%r,-70.7106781%i)");
+    for (double scale : {1.5, 2.0, 1.25, 1.0}) {
+        SCOPED_TRACE(scale);
+        form.resize(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
+        QCoreApplication::processEvents();
+        StripSurfaceView* magnitude = strip(StripSurface::Magnitude);
+        magnitude->setToolTip({});
+        // The first whole pixel of logical column 2 + 99, in the strip's own scaled pixels.
+        const QPointF at = form.logicalLayout().logicalToWidget(magnitude, QPointF(2 + 99, 40));
+        moveOver(magnitude, static_cast<int>(std::ceil(at.x() - 1e-9)));
+        EXPECT_EQ(magnitude->toolTip(), expected);
+    }
 }
 
 } // namespace

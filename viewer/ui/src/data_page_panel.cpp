@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/data_page_panel.h"
 
+#include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/data_page_opening.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace quenmoor {
 
@@ -61,11 +64,18 @@ void StripSurfaceView::paintEvent(QPaintEvent*) {
     painter.drawLine(1, h - 1, w - 1, h - 1);
     painter.drawLine(w - 1, 1, w - 1, h - 1);
     painter.setClipRect(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
+    // The strip keeps its logical size; a scaled window draws it scaled once, here.
+    const double scale = LogicalLayout::scaleOf(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
+    painter.scale(scale, scale);
     painter.drawImage(kBorder, kBorder, image_);
 }
 
 void StripSurfaceView::mouseMoveEvent(QMouseEvent* event) {
-    emit pointerMoved(static_cast<int>(event->position().x()) - kBorder);
+    // The readout works in the strip's logical pixels, whatever the window's scale.
+    const LogicalLayout* layout = LogicalLayout::of(this);
+    const double x = layout ? layout->widgetToLogical(this, event->position()).x() : event->position().x();
+    emit pointerMoved(static_cast<int>(std::floor(x)) - kBorder);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -202,6 +212,7 @@ void DataPagePanel::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     // The ticks of the frequency scale, one under each label's centre.
     QPainter painter(this);
+    painter.scale(LogicalLayout::scaleOf(this), LogicalLayout::scaleOf(this));
     painter.setPen(Qt::black);
     for (int i = 0; i < kFrequencyLabels; ++i) painter.drawLine(104 + 100 * i, 522, 104 + 100 * i, 525);
 }

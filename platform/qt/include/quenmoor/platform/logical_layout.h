@@ -39,6 +39,10 @@ class LogicalLayout : public QObject {
     // Window pixels from logical coordinates, and back.
     QPoint toWindow(QPointF logical) const;
     QPointF toLogical(QPoint windowPosition) const;
+    // A point in a widget's own pixels as a logical point in the widget, and back: what a pointer
+    // readout needs, whatever the rounding of the widget's scaled edges.
+    QPointF widgetToLogical(const QWidget* widget, QPointF local) const;
+    QPointF logicalToWidget(const QWidget* widget, QPointF logical) const;
     // The logical place of a widget as its owner set it (its real geometry when not tracked).
     QRect logicalGeometry(const QWidget* widget) const;
     // The logical font of a widget (its real font when not tracked).
@@ -59,6 +63,7 @@ class LogicalLayout : public QObject {
     void track(QWidget* widget);
     void trackChildren(QWidget* container);
     bool hostsPlacedChildren(const QWidget* widget) const;
+    QPoint logicalOffsetInWindow(const QWidget* widget) const;
     void geometryChanged(QWidget* widget);
     void fontChanged(QWidget* widget);
     void place(QWidget* widget, Placement& placement);
