@@ -81,5 +81,17 @@ TEST_F(ChartsView, ChartShowsTheFundamentalOnTheGreyBand) {
     EXPECT_EQ(view->blankScale()->height(), 1);
 }
 
+TEST_F(ChartsView, OctaveMapNamesFollowTheTimersTurn) {
+    EXPECT_EQ(view->octaveMap()->overlay().texts[1].text, "C#");
+    bool showFlats = true;
+    OctaveMapNamesTick(page->views, showFlats);
+    view->syncVisibility();
+    EXPECT_EQ(view->octaveMap()->overlay().texts[1].text, "Db");
+    EXPECT_EQ(view->octaveMap()->overlay().texts[10].text, "Bb");
+    OctaveMapNamesTick(page->views, showFlats);
+    view->syncVisibility();
+    EXPECT_EQ(view->octaveMap()->overlay().texts[1].text, "C#");
+}
+
 } // namespace
 } // namespace quenmoor

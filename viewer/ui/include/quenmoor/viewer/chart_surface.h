@@ -32,6 +32,7 @@ class ChartSurface : public QWidget {
     // Shows a picture of the drawing area as the drawing.
     void setDrawing(const Bitmap& picture);
     void setOverlay(ChartDrawList overlay);
+    const ChartDrawList& overlay() const { return overlay_; }
 
     // The drawing area as painted so far, without the overlay.
     const QImage& image() const { return image_; }
