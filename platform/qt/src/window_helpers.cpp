@@ -26,7 +26,11 @@ void replaceWhenChanged(View* view, const std::vector<std::string>& entries, Tex
 } // namespace
 
 QFont windowFont(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The layout was drawn for a narrow 8-point system face; Liberation Sans (fonts-liberation) has
+    // close metrics, where the usual substitute is wide enough to cut captions off.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     return font;

@@ -42,6 +42,8 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Harmonic Experience"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(800, 600);
+    // Controls without a face of their own take the windows' face at the system's usual size.
+    setFont(windowFont(9));
     paintBlack(this);
 
     bottomBar_ = new QWidget(this);
