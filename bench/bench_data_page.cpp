@@ -1,12 +1,18 @@
 // The data page's strip redraw (the column search and the four surfaces painted) and the page's
-// opening (the per-bin arrays derived, then the first strip), on a spectrum of a sung vowel.
+// opening (the per-bin arrays derived, then the first strip), and the spectrum's export as CSV, on a
+// spectrum of a sung vowel.
 
+#include "quenmoor/platform/files.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/data_page.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <random>
+#include <span>
 #include <vector>
 
 using namespace quenmoor;
@@ -48,6 +54,19 @@ void BM_OpenPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenPage)->Unit(benchmark::kMillisecond);
+
+// What "Export spectrum as CSV…" and quenmoor-cli export do after reading the spectrum: the arrays
+// derived, 16385 rows formatted and the file written.
+void BM_SpectrumCsvExport(benchmark::State& state) {
+    const std::vector<Complex> spectrum = sungVowel();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quenmoor-bench-spectrum.csv";
+    for (auto _ : state) {
+        const std::string csv = spectrumCsv(deriveBins(spectrum));
+        writeWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SpectrumCsvExport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

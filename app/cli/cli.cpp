@@ -19,6 +19,7 @@ constexpr std::array kCommands{
             renderCommand},
     Command{"harmonics", "write the harmonic series table of a voicing's bin to harmonics.txt",
             harmonicsCommand},
+    Command{"export", "write a voicing's spectrum or its octave chart as CSV", exportCommand},
 };
 
 void printUsage(std::ostream& to) {

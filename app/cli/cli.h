@@ -1,7 +1,11 @@
 #pragma once
 
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/viewer/data_page/derived_spectra.h"
 
+#include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -56,5 +60,35 @@ bool isCatalogued(const RootFolder& root, const std::string& voicing);
 
 // Reports a word the command does not take, with the usage; returns the status 2.
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage);
+
+// A command's own options that carry a value, taken out of its words; the rest go on to
+// readCommandWords.
+struct ValueOptions {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> rest;
+    // 2 after an option without its value was reported with the usage.
+    std::optional<int> exit;
+
+    std::string value(const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? std::string() : found->second;
+    }
+};
+ValueOptions takeValueOptions(const std::vector<std::string>& args,
+                              std::initializer_list<std::string_view> names, CliContext& context,
+                              const std::string& usage);
+
+// The reference pitch of A4 in "--pitch HZ", 415 to 466 (440 without the option); nothing, after
+// saying so, for anything else.
+std::optional<double> pitchOption(const ValueOptions& options, CliContext& context);
+
+// Writes the text to the file, or to the context's output for "-"; 0 when written, 1 (after naming
+// the failure on the error stream) when the file could not be written.
+int writeCsv(const std::string& text, const std::filesystem::path& file, CliContext& context);
+
+// The derived spectrum of a catalogued voicing (a short or missing spectrum file is named on the error
+// stream and reads as zeros, as loading does); nothing, after saying so, for an unknown voicing.
+std::optional<DerivedSpectra> readCataloguedSpectrum(const CommandWords& words, const std::string& voicing,
+                                                     CliContext& context);
 
 } // namespace quenmoor::cli

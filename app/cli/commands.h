@@ -18,7 +18,12 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context);
 // render VOICING D DI [--letter a|b|c] [--out DIR] [--root DIR]: a channel's rendering set.
 int renderCommand(const std::vector<std::string>& args, CliContext& context);
 
-// harmonics VOICING ROOTBIN [--out FILE] [--root DIR]: writes the harmonic series table of a bin.
+// harmonics VOICING ROOTBIN [--out FILE] [--csv FILE] [--pitch HZ] [--root DIR]: writes the harmonic series
+// table of a bin.
 int harmonicsCommand(const std::vector<std::string>& args, CliContext& context);
+
+// export VOICING [--csv FILE] [--octave-chart FILE] [--pitch HZ] [--root DIR]: the spectrum and the
+// octave chart as CSV.
+int exportCommand(const std::vector<std::string>& args, CliContext& context);
 
 } // namespace quenmoor::cli

@@ -5,9 +5,9 @@
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 #include "quenmoor/viewer/data_page_opening.h"
-#include "quenmoor/viewer/loaded_voicing.h"
 
 #include <charconv>
 #include <climits>
@@ -19,12 +19,19 @@ namespace quenmoor::cli {
 namespace {
 
 constexpr const char* kUsageRest =
-    " VOICING ROOTBIN [--out FILE] [--root DIR]\n"
+    " VOICING ROOTBIN [--out FILE] [--csv FILE] [--pitch HZ] [--root DIR]\n"
     "\n"
     "Writes the harmonic series table of bin ROOTBIN (frequency ROOTBIN x 0.9765625 Hz) of the voicing's\n"
     "spectrum, byte for byte as the data page writes it, and prints the caption of its window.\n"
     "\n"
     "  --out FILE  write the table to FILE (default: harmonics.txt in the root's !source folder)\n"
+    "  --csv FILE  write the table's values unformatted as CSV instead (\"-\": standard output), one\n"
+    "              row per subharmonic, the root and each overtone under the header\n"
+    "              harmonic,bin,hz,percent_of_peak,phase_deg,note,cents\n"
+    "              harmonic is 1/n for a subharmonic, 1 for the root, n for an overtone; bin counts as\n"
+    "              ROOTBIN does (bin x 0.9765625 Hz); note is the nearest equal-tempered note, cents\n"
+    "              its signed offset rounded to 0.1\n"
+    "  --pitch HZ  the reference pitch of A4 for the CSV's notes, 415 to 466 (default 440)\n"
     "  --root DIR  use DIR as the root folder (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
     "  --help      show this text\n"
     "\n"
@@ -43,19 +50,13 @@ bool parseRootBin(const std::string& text, int& rootBin) {
 int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string usage = "Usage: " + context.program + kUsageRest;
     // --out is this command's own option; the rest are the words every command reads.
-    std::vector<std::string> rest;
-    std::filesystem::path out;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--out") {
-            rest.push_back(args[i]);
-        } else if (i + 1 < args.size() && !args[i + 1].empty()) {
-            out = args[++i];
-        } else {
-            context.err << context.program << ": --out needs a file\n\n" << usage;
-            return 2;
-        }
-    }
-    const CommandWords words = readCommandWords(rest, context, usage);
+    const ValueOptions options = takeValueOptions(args, {"--out", "--csv", "--pitch"}, context, usage);
+    if (options.exit) return *options.exit;
+    const std::filesystem::path csv = options.value("--csv");
+    std::filesystem::path out = options.value("--out");
+    const std::optional<double> pitch = pitchOption(options, context);
+    if (!pitch) return 2;
+    const CommandWords words = readCommandWords(options.rest, context, usage);
     if (words.exit) return *words.exit;
     const RootFolder& root = words.root;
 
@@ -70,19 +71,13 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) 
         context.err << context.program << ": root bin " << rootBin << " is below 1; nothing written\n";
         return 2;
     }
-    if (!isCatalogued(root, voicing)) {
-        context.err << context.program << ": no voicing \"" << voicing << "\" in " << root.matrices().string()
-                    << "\n";
-        return 2;
-    }
-    const std::filesystem::path spectrumFile = voicingSpectrumFile(root, voicing);
-    const SpectrumReading reading = readVoicingSpectrum(spectrumFile);
-    const std::string notice = spectrumNotice(spectrumFile, reading);
-    if (!notice.empty()) context.err << notice << "\n";
+    const std::optional<DerivedSpectra> spectra = readCataloguedSpectrum(words, voicing, context);
+    if (!spectra) return 2;
+    if (!csv.empty()) return writeCsv(harmonicsCsv(*spectra, rootBin, *pitch), csv, context);
     if (out.empty()) out = harmonicsFile(root);
 
     try {
-        Harmonics(deriveBins(reading.spectrum), rootBin, out);
+        Harmonics(*spectra, rootBin, out);
     } catch (const FileError& error) {
         context.err << context.program << ": " << error.what() << "\n";
         return 1;

@@ -3,13 +3,11 @@
 
 #include "cli_run.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
-
-#include "test_support.h"
+#include "voicing_command_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -18,27 +16,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class HarmonicsCommandTest : public ::testing::Test {
+class HarmonicsCommandTest : public test::VoicingCommandTest {
   protected:
-    HarmonicsCommandTest() {
-        // Bin 1 at the peak, bin 12 half of it, bin 24 a tenth.
-        spectrum[2] = {0, 10};
-        spectrum[13] = {3, 4};
-        spectrum[25] = {-1, 0};
-        std::vector<std::uint8_t> vec(32768 * 16);
-        std::memcpy(vec.data(), &spectrum[1], vec.size());
-        fs::create_directories(temp.root().matrices() / "Low C");
-        test::writeFile(temp.root().matrices() / "Low C" / "Low C.vec", vec);
-    }
-
-    std::string fileText(const fs::path& file) const {
-        const std::vector<std::uint8_t> bytes = test::readFile(file);
-        return {bytes.begin(), bytes.end()};
-    }
-
-    test::TempRoot temp;
-    std::vector<Complex> spectrum = std::vector<Complex>(32769);
-    std::string root = temp.root().root.string();
     fs::path harmonics = temp.root().source() / "harmonics.txt";
 };
 

@@ -35,40 +35,55 @@ double magnitudeAt(const DerivedSpectra& s, int position) {
     return position >= 0 && position < kBinArraySize ? s.magnitude[position] : 0;
 }
 
-// One table row of bin k, 84 characters and CR LF.
-std::string row(const DerivedSpectra& s, int root, int k, const std::string& ratio) {
+// One table row, 84 characters and CR LF.
+std::string row(const HarmonicRow& h) {
+    const std::string ratio = h.ratio == 1    ? std::string("Root ->")
+                              : h.subharmonic ? ratioField("f\xF7", h.ratio)
+                                              : ratioField("fx", h.ratio);
+    const std::string degrees = std::string(kDegree) + "    ";
+    std::string line = ratio;
+    line += rightOf(FormatNumber(h.hz, "0.000000"), 12);
+    line += "Hz    ";
+    line += rightOf(FormatNumber(h.relativeMagnitude, "0.000000"), 10);
+    line += "%   ";
+    line += rightOf(FormatNumber(h.relativePhase, "0"), 4);
+    line += degrees;
+    line += rightOf(FormatNumber(h.percentOfPeak, "0.000000"), 10);
+    line += "%   ";
+    line += rightOf(FormatNumber(h.phase, "0"), 4);
+    line += degrees;
+    line += h.realPositive ? '+' : '-';
+    line += rightOf(FormatNumber(h.realShare, "0"), 3);
+    line += "%   ";
+    line += h.imagPositive ? '+' : '-';
+    line += rightOf(FormatNumber(h.imagShare, "0"), 3);
+    line += "%\r\n";
+    return line;
+}
+
+HarmonicRow harmonicRow(const DerivedSpectra& s, int root, int k, int ratio, bool subharmonic) {
     const int p = k + 1;
     const int rootPosition = root + 1;
+    HarmonicRow h;
+    h.ratio = ratio;
+    h.subharmonic = subharmonic;
+    h.bin = k;
+    h.hz = k * kBinWidth;
     // A silent root or bin has no proportion to show: such fields read 0 rather than 0 / 0.
     const double rootMagnitude = magnitudeAt(s, rootPosition);
-    const double relativeMagnitude = rootMagnitude > 0 ? s.magnitude[p] / rootMagnitude * 100 : 0;
+    h.relativeMagnitude = rootMagnitude > 0 ? s.magnitude[p] / rootMagnitude * 100 : 0;
     const double rootPhase = rootPosition < kBinArraySize ? s.phase[rootPosition] : 0;
-    const double relativePhase = std::fmod(std::nearbyint(s.phase[p] - rootPhase + 90 + 360), 360);
+    h.relativePhase = std::fmod(std::nearbyint(s.phase[p] - rootPhase + 90 + 360), 360);
+    h.percentOfPeak = s.fraction[p] * 100;
+    h.phase = s.phase[p];
     const double r = s.realFraction(p);
     const double m = s.imagFraction(p);
     const double both = std::fabs(r) + std::fabs(m);
-    const double realShare = both > 0 ? std::fabs(r) / both * 100 : 0;
-    const double imagShare = both > 0 ? std::fabs(m) / both * 100 : 0;
-
-    const std::string degrees = std::string(kDegree) + "    ";
-    std::string line = ratio;
-    line += rightOf(FormatNumber(k * kBinWidth, "0.000000"), 12);
-    line += "Hz    ";
-    line += rightOf(FormatNumber(relativeMagnitude, "0.000000"), 10);
-    line += "%   ";
-    line += rightOf(FormatNumber(relativePhase, "0"), 4);
-    line += degrees;
-    line += rightOf(FormatNumber(s.fraction[p] * 100, "0.000000"), 10);
-    line += "%   ";
-    line += rightOf(FormatNumber(s.phase[p], "0"), 4);
-    line += degrees;
-    line += r >= 0 ? '+' : '-';
-    line += rightOf(FormatNumber(realShare, "0"), 3);
-    line += "%   ";
-    line += m >= 0 ? '+' : '-';
-    line += rightOf(FormatNumber(imagShare, "0"), 3);
-    line += "%\r\n";
-    return line;
+    h.realShare = both > 0 ? std::fabs(r) / both * 100 : 0;
+    h.imagShare = both > 0 ? std::fabs(m) / both * 100 : 0;
+    h.realPositive = r >= 0;
+    h.imagPositive = m >= 0;
+    return h;
 }
 
 // Unicode code points of the bytes 80..9F of Windows-1252; 0 where the code page has no character.
@@ -112,18 +127,22 @@ const char* const kHarmonicsHeader[3] = {
     "---------------------     ------------------     ------------------    -------------",
 };
 
+std::vector<HarmonicRow> harmonicRows(const DerivedSpectra& spectra, int rootBin) {
+    std::vector<HarmonicRow> rows;
+    if (rootBin < 1) return rows;
+    for (int i = 1; i < rootBin; ++i)
+        if (rootBin % i == 0) rows.push_back(harmonicRow(spectra, rootBin, i, rootBin / i, true));
+    // Every i here is a multiple of the root, so the whole-number division is exact.
+    for (int i = rootBin; i / rootBin <= kHighestRatio && i < kPageBins; i += rootBin)
+        rows.push_back(harmonicRow(spectra, rootBin, i, i / rootBin, false));
+    return rows;
+}
+
 std::string harmonicsFileBytes(const DerivedSpectra& spectra, int rootBin) {
     if (rootBin < 1) return {};
     std::string bytes;
     for (const char* line : kHarmonicsHeader) bytes += std::string(line) + "\r\n";
-
-    for (int i = 1; i < rootBin; ++i)
-        if (rootBin % i == 0) bytes += row(spectra, rootBin, i, ratioField("f\xF7", rootBin / i));
-    for (int i = rootBin; i / rootBin <= kHighestRatio && i < kPageBins; i += rootBin) {
-        // Every i here is a multiple of the root, so the whole-number division is exact.
-        const std::string ratio = i == rootBin ? "Root ->" : ratioField("fx", i / rootBin);
-        bytes += row(spectra, rootBin, i, ratio);
-    }
+    for (const HarmonicRow& h : harmonicRows(spectra, rootBin)) bytes += row(h);
     return bytes;
 }
 

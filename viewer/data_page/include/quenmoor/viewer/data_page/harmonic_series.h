@@ -11,6 +11,26 @@ namespace quenmoor {
 // The three header lines of the harmonic series table, 84 characters each.
 extern const char* const kHarmonicsHeader[3];
 
+// One row of the harmonic series table, its values before they are formatted.
+struct HarmonicRow {
+    int ratio = 1;            // the root is 1; an overtone's multiple or a subharmonic's divisor
+    bool subharmonic = false; // the bin divides the root
+    int bin = 0;              // the bin as the root bin counts it: bin × BinWidth Hz
+    double hz = 0;
+    double relativeMagnitude = 0; // per cent of the root's magnitude
+    double relativePhase = 0;     // whole degrees, the root at 90
+    double percentOfPeak = 0;
+    double phase = 0;     // the bin's own phase in whole degrees
+    double realShare = 0; // |re| and |im| as per cent of |re| + |im|
+    double imagShare = 0;
+    bool realPositive = true;
+    bool imagPositive = true;
+};
+
+// The rows of the table for a root bin: the subharmonics (bins dividing the root), the root and its
+// overtones up to 128 times the root or below bin 16384. Empty for a root below 1.
+std::vector<HarmonicRow> harmonicRows(const DerivedSpectra& spectra, int rootBin);
+
 // The bytes of harmonics.txt for a root bin (Windows-1252, lines ended by CR LF): the header, the
 // subharmonics (bins dividing the root), the root and its overtones up to 128 times the root or
 // below bin 16384. Empty for a root below 1.

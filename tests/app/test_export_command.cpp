@@ -1,0 +1,68 @@
+// quenmoor-cli export and harmonics --csv: the data page's numbers as CSV, into a file or onto standard
+// output, from a voicing's .vec file.
+
+#include "cli_run.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
+#include "voicing_command_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace quenmoor;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ExportCommandTest : public test::VoicingCommandTest {
+  protected:
+    fs::path csv = temp.root().root / "spectrum.csv";
+};
+
+TEST_F(ExportCommandTest, WritesTheSpectrumAndTheOctaveChart) {
+    const DerivedSpectra spectra = deriveBins(spectrum);
+    const fs::path chart = temp.root().root / "chart.csv";
+    const test::ToolRun run = test::cli(
+        {"export", "Low C", "--csv", csv.string(), "--octave-chart", chart.string(), "--root", root});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(fileText(csv), spectrumCsv(spectra));
+    EXPECT_EQ(fileText(chart), octaveChartCsv(DrawOctaveChart(chartSourceOf(spectra), kBinWidth, {})));
+
+    const test::ToolRun toOutput =
+        test::cli({"export", "Low C", "--csv", "-", "--pitch", "437.5", "--root", root});
+    EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, spectrumCsv(spectra, 437.5));
+    EXPECT_THAT(toOutput.out, HasSubstr("\r\n449,437.5,-1,0.5,"));
+    EXPECT_THAT(toOutput.out, HasSubstr(",A4,0.0\r\n"));
+}
+
+TEST_F(ExportCommandTest, HarmonicsAsCsvLeaveHarmonicsTxtAlone) {
+    const test::ToolRun run = test::cli({"harmonics", "Low C", "12", "--csv", "-", "--root", root});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, harmonicsCsv(deriveBins(spectrum), 12));
+    EXPECT_FALSE(fs::exists(temp.root().source() / "harmonics.txt"));
+}
+
+TEST_F(ExportCommandTest, RefusesWrongWordsAndReportsAFileItCannotWrite) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export", "High C", "--csv", "-", "--root", root},
+             {"export", "Low C", "--root", root},
+             {"export", "--csv", "-", "--root", root},
+             {"export", "Low C", "--csv"},
+             {"export", "Low C", "--csv", "-", "--pitch", "500", "--root", root},
+             {"export", "Low C", "--csv", "-", "--pitch", "440Hz", "--root", root},
+             {"harmonics", "Low C", "12", "--csv", "-", "--pitch", "414", "--root", root}}) {
+        const test::ToolRun run = test::cli(args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    }
+    const test::ToolRun unwritable = test::cli(
+        {"export", "Low C", "--csv", (temp.root().root / "no" / "such.csv").string(), "--root", root});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_THAT(unwritable.err, HasSubstr("such.csv"));
+}
+
+} // namespace

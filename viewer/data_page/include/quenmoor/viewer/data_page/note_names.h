@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quenmoor {
+
+// The concert pitch of A4 a user may choose, and the usual one.
+inline constexpr double kDefaultReferencePitch = 440;
+inline constexpr double kLowestReferencePitch = 415;
+inline constexpr double kHighestReferencePitch = 466;
+
+// The nearest equal-tempered note to a frequency: its name with octave ("A3", "C#5"; C opens each
+// octave) and the frequency's offset from it in cents, rounded to 0.1 with halves to even.
+struct NoteReading {
+    std::string name;
+    double cents = 0; // -50..50
+};
+
+// Nothing for 0 Hz, a negative or a non-finite frequency, which have no note.
+std::optional<NoteReading> nearestNote(double hz, double referencePitch = kDefaultReferencePitch);
+
+// The cents as the exports write them: one decimal, a "-" below zero and never "-0.0".
+std::string centsText(double cents);
+
+// The pointer readout, e.g. "A3 −12.0 ¢" (UTF-8, with a true minus sign); empty when there is no note.
+std::string noteReadout(double hz, double referencePitch = kDefaultReferencePitch);
+
+// The reference pitch kept within 415..466 Hz; anything else (not a number too) gives 440.
+double clampedReferencePitch(double hz);
+
+} // namespace quenmoor
