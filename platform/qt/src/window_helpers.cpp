@@ -52,6 +52,11 @@ void showEntries(QComboBox* box, const std::vector<std::string>& entries) {
     replaceWhenChanged(box, entries, [box](int i) { return box->itemText(i); });
 }
 
+void fitRowsToView(QListWidget* list) {
+    const QSize row(list->viewport()->width(), list->viewport()->height());
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(row);
+}
+
 void showWarning(QWidget* window, const std::string& text) {
     QMessageBox::warning(window, window->windowTitle(), QString::fromStdString(text));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <set>
 
@@ -238,6 +239,29 @@ void StartRecorder(ProcessingWindowState& state, const ProcessingWindowHooks& ho
 
 void RefresherTick(ProcessingWindowState& state) {
     if (state.refresherRunning && state.listRefreshOn) RereadListing(state);
+}
+
+namespace {
+
+std::string seconds(long long milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+std::string RunStatus(const RunOutcome& outcome, long long milliseconds) {
+    if (outcome.ok) return outcome.voicingName + " made in " + seconds(milliseconds);
+    const std::string why = outcome.message.substr(0, outcome.message.find('\n'));
+    return "Not made: " + (why.empty() ? std::string("the run was refused") : why);
+}
+
+std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseconds) {
+    std::size_t made = 0;
+    for (const BatchItem& item : items) made += item.result == BatchResult::Processed ? 1 : 0;
+    return std::to_string(made) + " of " + std::to_string(items.size()) + " recordings made in " +
+           seconds(milliseconds);
 }
 
 } // namespace quenmoor

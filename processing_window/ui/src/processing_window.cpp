@@ -12,11 +12,19 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <chrono>
+
 namespace quenmoor {
 
 namespace {
 
 constexpr int kRefresherInterval = 4096;
+constexpr const char* kWindowTitle = "Harmonic Processing";
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 void apply(QWidget* widget, const ControlState& control) {
     widget->setEnabled(control.enabled);
@@ -28,7 +36,7 @@ void apply(QWidget* widget, const ControlState& control) {
 ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     : QDialog(parent), state_(program) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Harmonic Processing"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     resize(800, 600);
@@ -67,6 +75,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     recordingList_->setObjectName(QStringLiteral("File1"));
     recordingList_->setGeometry(6, 568, 427, 26);
     recordingList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordingList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
     auto makeButton = [this](const char* name, const char* caption, QRect place, double points) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
@@ -114,6 +123,8 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
 
     OpenProcessingWindow(state_);
     syncFromState();
+    // Focus would make the list's first row current, which looks chosen though nothing is.
+    closeButton_->setFocus();
     // Scales the 800 × 600 layout to whatever size the window is given.
     new LogicalLayout(this, QSize(800, 600));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -124,9 +135,12 @@ ProcessingWindow::~ProcessingWindow() = default;
 void ProcessingWindow::applyListing() {
     const QSignalBlocker blocker(recordingList_);
     showEntries(recordingList_, state_.fileEntries);
+    fitRowsToView(recordingList_);
     if (state_.selectedIndex >= 0 && state_.selectedIndex < recordingList_->count()) {
         recordingList_->setCurrentRow(state_.selectedIndex);
     } else {
+        // No current row either: a current row is drawn much like a selected one.
+        recordingList_->setCurrentRow(-1);
         recordingList_->clearSelection();
     }
 }
@@ -165,14 +179,30 @@ void ProcessingWindow::badFileClicked() {
 
 void ProcessingWindow::processClicked() {
     if (!state_.sequence.enabled) return;
-    Sequence(state_, hooks_);
+    const auto start = std::chrono::steady_clock::now();
+    const RunOutcome outcome = Sequence(state_, hooks_);
+    showStatus(RunStatus(outcome, millisecondsSince(start)));
     syncFromState();
 }
 
 void ProcessingWindow::batchInvoked() {
     if (!state_.batch.enabled) return;
-    Batch(state_, hooks_);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<BatchItem> items = Batch(state_, hooks_);
+    showStatus(BatchStatus(items, millisecondsSince(start)));
     syncFromState();
+}
+
+void ProcessingWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The list has just been scaled with the window.
+    fitRowsToView(recordingList_);
+}
+
+void ProcessingWindow::showStatus(const std::string& status) {
+    // The title stays the window's name; the outcome follows it.
+    setWindowTitle(
+        QStringLiteral("%1 \u2014 %2").arg(QString::fromUtf8(kWindowTitle), QString::fromStdString(status)));
 }
 
 void ProcessingWindow::recordClicked() {

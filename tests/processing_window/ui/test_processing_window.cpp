@@ -22,7 +22,9 @@
 namespace fs = std::filesystem;
 using namespace quenmoor;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -233,6 +235,29 @@ TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     EXPECT_FALSE(button("Sequence")->isEnabled());
     EXPECT_TRUE(form->findChild<QTimer*>("Refresher")->isActive());
     EXPECT_TRUE(form->state().listRefreshOn);
+    EXPECT_THAT(form->windowTitle().toStdString(), StartsWith("Harmonic Processing \u2014 Not made: "));
+}
+
+TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTellsWhatARunMade) {
+    addRecording("a.wav", goodRecording());
+    addRecording("take.wav", goodRecording());
+    open();
+    // Nothing chosen: no row looks chosen either.
+    EXPECT_EQ(file1()->currentRow(), -1);
+    EXPECT_TRUE(file1()->selectedItems().isEmpty());
+    form->setWindowState(Qt::WindowNoState);
+    for (double scale : {1.5, 2.0, 1.0}) {
+        SCOPED_TRACE(scale);
+        form->resize(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(file1()->visualItemRect(file1()->item(0)).height(), file1()->viewport()->height());
+    }
+
+    clickEntry("take.wav");
+    EXPECT_EQ(file1()->currentRow(), 1);
+    click("Sequence");
+    EXPECT_THAT(form->windowTitle().toStdString(), StartsWith("Harmonic Processing \u2014 take made in "));
+    EXPECT_THAT(form->windowTitle().toStdString(), EndsWith(" s"));
 }
 
 } // namespace

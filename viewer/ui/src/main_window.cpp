@@ -117,6 +117,9 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     hooks_.showSplash = [this] {
         Splash splash(this);
         splash.exec();
+        // The window the user works in takes the keyboard once the splash has gone.
+        raise();
+        activateWindow();
     };
     hooks_.initPlayers = [this] {
         for (auto& player : players_) player->DSInit(this);

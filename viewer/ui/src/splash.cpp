@@ -64,8 +64,9 @@ QImage makeSplashPicture() {
 Splash::Splash(QWidget* parent) : QDialog(parent), picture_(makeSplashPicture()) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QString::fromUtf8(kVersionText));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // Frameless: with window-manager buttons a user could minimise it, and with it the only window
+    // of a program still starting. A tool window stays out of the task bar.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setModal(true);
     setFixedSize(picture_.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -23,6 +23,10 @@ void paintBlack(QWidget* window);
 void showEntries(QListWidget* list, const std::vector<std::string>& entries);
 void showEntries(QComboBox* box, const std::vector<std::string>& entries);
 
+// Makes each row of a list as tall as the list's view, so that a list one row high shows one whole
+// row at every window scale, never a half of the next.
+void fitRowsToView(QListWidget* list);
+
 // A warning box over the window, titled with the window's title.
 void showWarning(QWidget* window, const std::string& text);
 

@@ -102,6 +102,12 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
 // either way.
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
+// What the window says after a run, so that a user sees it worked once the pictures are gone:
+// "<voicing> made in 4.2 s", or "Not made: <why>" (the message's first line).
+std::string RunStatus(const RunOutcome& outcome, long long milliseconds);
+// The same after a batch: how many of the recordings were made, and in how long.
+std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseconds);
+
 // "Batch Process", and the command-line tool's process command: runs every recording of Waves,
 // in listing order, reading the listing again before each one so that a recording saved meanwhile
 // is taken too. A recording the check rejects is left in Waves untouched and never run; one that

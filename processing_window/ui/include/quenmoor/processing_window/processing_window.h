@@ -44,8 +44,10 @@ class ProcessingWindow : public QDialog {
   protected:
     // Escape (or the window manager) may close the window only when "Close" could.
     void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void showStatus(const std::string& status);
     void applyListing();
 
     ProcessingWindowState state_;
