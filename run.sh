@@ -25,5 +25,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     exit 1
 fi
 
+echo "== run.sh: adding Quenmoor to the application menu"
+./scripts/install-desktop-entry.sh "$build/app/quenmoor" || echo "run.sh: the menu entry could not be written" >&2
+
 echo "== run.sh: starting Quenmoor"
 exec "$build/app/quenmoor" "$@"

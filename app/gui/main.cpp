@@ -24,6 +24,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenmoor"));
+    // Lets the desktop match the windows to the menu entry run.sh installs, and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quenmoor"));
 
     quenmoor::ProgramState program;
     program.root = quenmoor::defaultRootFolder();
