@@ -65,10 +65,13 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     pictures_[7]->setGeometry(6, 28, 791, 532);
     for (int k = 1; k <= 7; ++k) {
         pictures_[k]->setObjectName(QStringLiteral("Picture%1").arg(k));
+        pictures_[k]->setAccessibleName(k == 7 ? QStringLiteral("Summary chart")
+                                               : QStringLiteral("Matrix %1").arg(k));
         pictures_[k]->hide();
     }
     glyphView_ = new SurfaceView(&processing.glyphSheet, 2, this);
     glyphView_->setObjectName(QStringLiteral("Picture8"));
+    glyphView_->setAccessibleName(QStringLiteral("Run progress"));
     glyphView_->setGeometry(750, 565, 46, 31);
 
     recordingList_ = new QListWidget(this);
@@ -92,6 +95,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     stageButtons_ = {makeButton("WaveMap", "WaveMap", {268, 567, 65, 17}, 8.25),
                      makeButton("LogFFT", "LogFFT", {332, 567, 65, 17}, 8.25),
                      makeButton("SaveMaps", "SaveMaps", {396, 567, 65, 17}, 8.25)};
+    batchButton_->setToolTip(QStringLiteral("Process every recording waiting in the Waves folder"));
     // Created last so that it lies in front of "Record" and "Process".
     badFileButton_ = makeButton("BadFile", kBadFileCaption, {439, 568, 241, 26}, 9.75);
 

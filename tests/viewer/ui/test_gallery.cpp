@@ -247,6 +247,7 @@ TEST_P(ScaledMainWindowTest, ClicksAtLogicalPlacesPickThumbnailsAndLaterPlacesSt
     const QRect selector7 = layout().logicalGeometry(view("Selector(7)"));
     clickAt(selector7.center());
     EXPECT_EQ(window->state().gallery.currentMatrix, 7);
+    EXPECT_EQ(view("Selector(7)")->accessibleName(), "Real Magnitude Matrix");
     EXPECT_EQ(window->findChild<QLabel*>("Selectee")->text(), "Real Magnitude Matrix");
 
     // The secondary pick moves the large view to a new logical place, which is then scaled.

@@ -112,6 +112,16 @@ void GalleryPanel::sync(const ViewerState& state) {
     dataPage_->setVisible(state.dataPage.visible);
     dataPage_->setEnabled(state.dataPage.enabled);
 
+    // Screen readers and tool tips name each picture by what it shows.
+    for (int j = 0; j < kThumbnailCount; ++j) {
+        const QString title = qtext(g.matrixTitles[static_cast<std::size_t>(j)]);
+        ImageView* view = selectors_[static_cast<std::size_t>(j)];
+        if (view->accessibleName() != title) {
+            view->setAccessibleName(title);
+            view->setToolTip(title);
+        }
+    }
+    matrix_->setAccessibleName(qtext(g.selectee));
     selectee_->setText(qtext(g.selectee));
     orientation_->setText(qtext(g.orientation));
     contrast_->setText(qtext(g.contrast));
