@@ -1,5 +1,6 @@
 // A whole processing run of a three-second voice recording, from the recording in Waves to the
-// finished voicing folder, and the PNG conversion of a run's nine pictures on its own.
+// finished voicing folder, the PNG conversion of a run's nine pictures on its own, and a batch of
+// a hundred such recordings on one job and on two (time per recording).
 //
 // The conversion works on the pictures a real run leaves behind when its converter refuses them
 // (FinishImages then keeps the nine bitmaps); should the run fail before that, it works on
@@ -12,6 +13,7 @@
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/processing_window/processing_window_state.h"
 
 #include "bench_support.h"
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +167,42 @@ BENCHMARK(BM_PngConversionOfNinePictures)
     ->UseRealTime()
     ->Iterations(10)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+void BM_BatchOfAHundred(benchmark::State& bench) {
+    constexpr int kRecordings = 100;
+    const std::vector<std::uint8_t> recording = voiceLikeRecording();
+    ProcessingWindowHooks hooks;
+    hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+    hooks.convertToPng = convertBitmapsToPng;
+    std::unique_ptr<BenchRoot> root;
+    for (auto _ : bench) {
+        bench.PauseTiming(); // a fresh root each time; removing the last one is no part of the batch
+        root = std::make_unique<BenchRoot>();
+        for (int k = 0; k < kRecordings; ++k)
+            writeWholeFile(root->program.root.waves() / ("take " + std::to_string(1000 + k) + ".wav"),
+                           recording);
+        ProcessingWindowState window(root->program);
+        OpenProcessingWindow(window);
+        bench.ResumeTiming();
+        const std::vector<BatchItem> items = Batch(window, hooks, static_cast<int>(bench.range(0)));
+        if (batchExitStatus(items) != 0 || items.size() != kRecordings) {
+            bench.SkipWithError("the batch did not process every recording");
+            break;
+        }
+    }
+    bench.counters["s_per_recording"] = benchmark::Counter(
+        kRecordings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BatchOfAHundred)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

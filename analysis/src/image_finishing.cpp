@@ -18,11 +18,20 @@ std::string quoted(const std::filesystem::path& path) {
 
 } // namespace
 
+FinishingWork finishingWorkOf(const ProcessingState& state) {
+    return {state.program.root, state.program.processedVoicing, state.recordingFile};
+}
+
 void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
+    FinishImages(finishingWorkOf(state), hooks);
+}
+
+void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks) {
+    const std::filesystem::path folder = work.root.matrices() / work.voicing;
     std::vector<PngConversion> conversions;
     for (const char* letter = kPictureOrder; *letter; ++letter) {
-        const std::string tail = std::string(" (") + *letter + ")";
-        conversions.push_back({state.voicingFile(tail + ".bmp"), state.voicingFile(tail + ".png")});
+        const std::string name = work.voicing + " (" + *letter + ")";
+        conversions.push_back({folder / (name + ".bmp"), folder / (name + ".png")});
     }
 
     // A missing bitmap or converter ends the run before anything is converted, deleted or moved;
@@ -53,13 +62,13 @@ void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
             hooks.letEventsRun();
         }
 
-        const RootFolder& root = state.program.root;
+        const RootFolder& root = work.root;
         if (!std::filesystem::is_directory(root.completed())) createFolder(root.completed());
         hooks.letEventsRun();
 
-        copyFileReplacing(root.waves() / state.recordingFile, root.completed() / state.recordingFile);
+        copyFileReplacing(root.waves() / work.recordingFile, root.completed() / work.recordingFile);
         hooks.letEventsRun();
-        deleteFile(root.waves() / state.recordingFile);
+        deleteFile(root.waves() / work.recordingFile);
         hooks.letEventsRun();
     } catch (const FileError& e) {
         throw ProcessingError(e.what());

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <span>
 
 namespace quenmoor {
 
@@ -20,28 +21,19 @@ std::string runRefusal(const ProcessingState& state) {
     return {};
 }
 
-RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
-    RunOutcome outcome;
-    outcome.voicingName = voicingNameOf(state.recordingFile);
-    state.program.processedVoicing = outcome.voicingName;
+namespace {
 
-    outcome.message = runRefusal(state);
-    if (!outcome.message.empty()) return outcome;
-    const std::string recording = "\"" + state.recordingFile + "\"";
+struct Stage {
+    const char* name;
+    std::function<void()> run;
+};
 
-    struct Stage {
-        const char* name;
-        std::function<void()> run;
-    };
-    const Stage stages[] = {
-        {"wave analysis", [&] { WaveMap(state, hooks); }},
-        {"log-spectral matrices", [&] { LogFFT(state); }},
-        {"matrix images", [&] { SaveMaps(state, hooks); }},
-        {"image finishing", [&] { FinishImages(state, hooks); }},
-    };
-    const char* current = stages[0].name;
+// Runs the stages in order, letting events run after each; a failure ends the run, named by stage.
+void runStages(std::span<const Stage> stages, const std::string& recordingFile, const ProcessingHooks& hooks,
+               RunOutcome& outcome) {
+    const std::string recording = "\"" + recordingFile + "\"";
+    const char* current = stages.front().name;
     try {
-        hooks.letEventsRun();
         for (const Stage& stage : stages) {
             current = stage.name;
             stage.run();
@@ -50,13 +42,46 @@ RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
     } catch (const std::exception& error) {
         // ProcessingError and FileError already name the file; the stage says where the run ended.
         outcome.message = "Processing " + recording + " stopped in the " + current + ": " + error.what();
-        return outcome;
+        return;
     } catch (...) {
         outcome.message = "Processing " + recording + " stopped in the " + current + " on an unknown error";
-        return outcome;
+        return;
     }
     outcome.ok = true;
+}
+
+} // namespace
+
+RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks) {
+    RunOutcome outcome;
+    outcome.voicingName = voicingNameOf(state.recordingFile);
+    state.program.processedVoicing = outcome.voicingName;
+
+    outcome.message = runRefusal(state);
+    if (!outcome.message.empty()) return outcome;
+
+    const Stage stages[] = {
+        {"wave analysis", [&] { WaveMap(state, hooks); }},
+        {"log-spectral matrices", [&] { LogFFT(state); }},
+        {"matrix images", [&] { SaveMaps(state, hooks); }},
+    };
+    hooks.letEventsRun();
+    runStages(stages, state.recordingFile, hooks, outcome);
     return outcome;
+}
+
+RunOutcome finishRecording(const FinishingWork& work, const ProcessingHooks& hooks) {
+    RunOutcome outcome;
+    outcome.voicingName = work.voicing;
+    const Stage stages[] = {{"image finishing", [&] { FinishImages(work, hooks); }}};
+    runStages(stages, work.recordingFile, hooks, outcome);
+    return outcome;
+}
+
+RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
+    const RunOutcome analysed = analyseRecording(state, hooks);
+    if (!analysed.ok) return analysed;
+    return finishRecording(finishingWorkOf(state), hooks);
 }
 
 } // namespace quenmoor

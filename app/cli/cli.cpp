@@ -87,7 +87,7 @@ int refuseWord(const std::string& word, CliContext& context, const std::string& 
     return 2;
 }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal) {
     if (args.empty()) {
         printUsage(err);
         return 2;
@@ -96,7 +96,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         printUsage(out);
         return 0;
     }
-    CliContext context{"quenmoor-cli " + args[0], out, err};
+    CliContext context{"quenmoor-cli " + args[0], out, err, outIsTerminal};
     return runCommand(args[0], {args.begin() + 1, args.end()}, context);
 }
 

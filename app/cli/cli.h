@@ -20,6 +20,7 @@ struct CliContext {
     std::string program; // "quenmoor-cli process", or "quenmoor-batch" for the alias
     std::ostream& out;
     std::ostream& err;
+    bool outIsTerminal = false; // out is a terminal: progress may be shown there, rewritten in place
 };
 
 // A subcommand: its arguments after the subcommand's name; returns the exit status.
@@ -35,7 +36,8 @@ struct Command {
 std::span<const Command> commands();
 
 // quenmoor-cli: args are the words after the program name, the subcommand first.
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool outIsTerminal = false);
 
 // Runs one subcommand by name under the given program name (the alias quenmoor-batch runs
 // "process" this way); 2 for an unknown name.

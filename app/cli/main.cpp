@@ -4,6 +4,15 @@
 
 #include <QCoreApplication>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,5 +21,5 @@ int main(int argc, char** argv) {
     // Picture conversion needs an application object but no window system: the tool shows nothing.
     QCoreApplication application(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return quenmoor::cli::runCli(args, std::cout, std::cerr);
+    return quenmoor::cli::runCli(args, std::cout, std::cerr, isatty(fileno(stdout)) != 0);
 }

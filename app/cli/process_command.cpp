@@ -10,8 +10,15 @@
 #include "quenmoor/processing_window/processing_window_state.h"
 #include "quenmoor/rendering/rendering_files.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <exception>
+#include <iomanip>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quenmoor::cli {
@@ -19,23 +26,84 @@ namespace quenmoor::cli {
 namespace {
 
 constexpr const char* kUsageRest =
-    " [--root DIR]\n"
+    " [--root DIR] [--jobs N]\n"
     "\n"
     "Processes every recording waiting in the Waves folder of the root folder into a voicing, in\n"
     "listing order. A recording that is rejected or fails stays in the Waves folder.\n"
     "\n"
     "  --root DIR  use DIR as the root folder for this run (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
+    "  --jobs N    work on up to N recordings at once (default: the number of cores); the voicings\n"
+    "              are the same for every N\n"
     "  --help      show this text\n"
     "\n"
-    "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary.\n"
+    "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
+    "on a terminal, a progress line as well.\n"
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
     "2 when the root folder could not be prepared or the arguments are wrong.\n";
+
+// Takes "--jobs N" out of the words; nullopt (after the usage) for a missing or bad count.
+std::optional<int> takeJobs(std::vector<std::string>& words, CliContext& context, const std::string& usage) {
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto word = words.begin(); word != words.end();) {
+        if (*word != "--jobs") {
+            ++word;
+            continue;
+        }
+        const std::string count = word + 1 != words.end() ? *(word + 1) : std::string();
+        int parsed = 0;
+        const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+        if (count.empty() || error != std::errc() || end != count.data() + count.size() || parsed < 1) {
+            context.err << context.program << ": --jobs needs a whole number from 1 up\n\n" << usage;
+            return std::nullopt;
+        }
+        jobs = parsed;
+        word = words.erase(word, word + 2);
+    }
+    return jobs;
+}
+
+// "12/100 recordings, 3.4 a second, 26 s left", rewritten in place on a terminal.
+class ProgressLine {
+  public:
+    ProgressLine(std::ostream& out, bool shown, std::size_t total)
+        : out_(out), shown_(shown), total_(total), started_(std::chrono::steady_clock::now()) {}
+
+    // Before a line of its own is printed.
+    void clear() {
+        if (shown_ && drawn_) out_ << "\r\033[K";
+        drawn_ = false;
+    }
+    void show(std::size_t done) {
+        if (!shown_) return;
+        const std::size_t total = std::max(total_, done);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+        std::ostringstream line;
+        line << done << "/" << total << " recordings, " << std::fixed << std::setprecision(1) << rate
+             << " a second";
+        if (rate > 0)
+            line << ", " << std::setprecision(0) << static_cast<double>(total - done) / rate << " s left";
+        out_ << "\r\033[K" << line.str() << std::flush;
+        drawn_ = true;
+    }
+
+  private:
+    std::ostream& out_;
+    bool shown_;
+    std::size_t total_;
+    std::chrono::steady_clock::time_point started_;
+    bool drawn_ = false;
+};
 
 } // namespace
 
 int processCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string usage = "Usage: " + context.program + kUsageRest;
-    const CommandWords words = readCommandWords(args, context, usage);
+    std::vector<std::string> rest = args;
+    const std::optional<int> jobs = takeJobs(rest, context, usage);
+    if (!jobs) return 2;
+    const CommandWords words = readCommandWords(rest, context, usage);
     if (words.exit) return *words.exit;
     if (!words.operands.empty()) return refuseWord(words.operands.front(), context, usage);
     const RootFolder& root = words.root;
@@ -51,10 +119,16 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     ProcessingWindowState window(program);
     OpenProcessingWindow(window);
 
+    ProgressLine progress(context.out, context.outIsTerminal, window.fileEntries.size());
+    std::size_t done = 0;
     ProcessingWindowHooks hooks;
-    hooks.message = [&](const std::string& text) { context.err << text << "\n"; };
+    hooks.message = [&](const std::string& text) {
+        progress.clear();
+        context.err << text << "\n";
+    };
     hooks.convertToPng = convertBitmapsToPng;
     hooks.batchItemDone = [&](const BatchItem& item) {
+        progress.clear();
         // Failures already went through the message hook; a rejection is said here.
         if (item.result == BatchResult::Rejected)
             context.err << "\"" << item.file
@@ -64,9 +138,11 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         context.out << item.file << '\t' << (*kind ? kind : "-") << '\t'
                     << (item.voicingName.empty() ? "-" : item.voicingName) << '\t' << item.milliseconds
                     << " ms\t" << batchResultText(item.result) << std::endl;
+        progress.show(++done);
     };
 
-    const std::vector<BatchItem> items = Batch(window, hooks);
+    const std::vector<BatchItem> items = Batch(window, hooks, *jobs);
+    progress.clear();
     int processed = 0, rejected = 0, failed = 0;
     for (const BatchItem& item : items)
         ++(item.result == BatchResult::Processed  ? processed

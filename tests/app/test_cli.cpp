@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +42,13 @@ TEST(Cli, HelpListsTheCommandsAndEachCommandHasItsOwn) {
 }
 
 TEST(Cli, WrongWordsEndWithStatusTwo) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"no-such-command"}, {"process", "--root"}, {"process", "--bogus"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                  {"no-such-command"},
+                                                                  {"process", "--root"},
+                                                                  {"process", "--bogus"},
+                                                                  {"process", "--jobs"},
+                                                                  {"process", "--jobs", "0"},
+                                                                  {"process", "--jobs", "2x"}}) {
         const ToolRun run = cli(args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_TRUE(run.out.empty());
@@ -72,6 +78,54 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     EXPECT_THAT(run.err, HasSubstr("\"a stereo.wav\": incompatible .wav file"));
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "b good" / "b good (g).png"));
     EXPECT_TRUE(fs::exists(folder.path() / "Waves" / "a stereo.wav"));
+}
+
+// Every file under the folder, by its path relative to it, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = test::readFile(entry.path());
+    return files;
+}
+
+TEST(Cli, ProcessMakesTheSameVoicingsOnOneJobAndOnSeveral) {
+    // The generator runs on from one recording to the next, so any change in the order of its
+    // draws changes the later voicings.
+    std::map<std::string, std::vector<std::uint8_t>> oneJob;
+    for (const char* jobs : {"1", "2", "3"}) {
+        test::TempFolder folder;
+        fs::create_directories(folder.path() / "Waves");
+        for (int k = 0; k < 10; ++k)
+            test::writeFile(folder.path() / "Waves" / ("take " + std::to_string(k) + ".wav"),
+                            test::voiceFile(test::sineSamples(8000, 40 + 9 * k, 32000, 3000 + 500 * k)));
+        std::ostringstream out, err;
+        const int status =
+            cli::runCli({"process", "--root", folder.path().string(), "--jobs", jobs}, out, err);
+        ASSERT_EQ(status, 0) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("10 recordings: 10 processed, 0 rejected, 0 failed"));
+        EXPECT_THAT(out.str(), ::testing::Not(HasSubstr("\r"))) << "no progress line off a terminal";
+
+        auto files = filesUnder(folder.path() / "Matrices");
+        for (auto& [name, bytes] : filesUnder(folder.path() / "Waves" / "Completed"))
+            files["Completed/" + name] = bytes;
+        EXPECT_EQ(files.size(), 10u * 12 + 10);
+        if (oneJob.empty())
+            oneJob = std::move(files);
+        else
+            EXPECT_TRUE(files == oneJob) << "--jobs " << jobs << " made other files than --jobs 1";
+    }
+}
+
+TEST(Cli, ProcessShowsItsProgressOnATerminal) {
+    test::TempFolder folder;
+    fs::create_directories(folder.path() / "Waves");
+    test::writeFile(folder.path() / "Waves" / "one.wav",
+                    test::voiceFile(test::sineSamples(8000, 220, 32000, 8000)));
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::runCli({"process", "--root", folder.path().string()}, out, err, true), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\r\033[K1/1 recordings, "));
+    EXPECT_THAT(out.str(), MatchesRegex("(.|\n)*one\\.wav\tvoice\tone\t[0-9]+ ms\tok\n(.|\n)*"));
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <future>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -112,7 +115,11 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
     state.rejectedFile.clear();
 }
 
-RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+namespace {
+
+using RunFn = std::function<RunOutcome(ProcessingState&, const ProcessingHooks&)>;
+
+RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, const RunFn& run) {
     auto& processing = state.processing;
     processing.recordingFile = state.selectedFile;
     RunOutcome outcome;
@@ -132,7 +139,7 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
     ProcessingHooks runHooks{hooks.yield, hooks.message, hooks.convertToPng,
                              [&state](int surface, bool shown) { state.pictureVisible[surface] = shown; }};
     try {
-        outcome = runProcessing(processing, runHooks);
+        outcome = run(processing, runHooks);
     } catch (const std::exception& e) {
         outcome = RunOutcome{false, {}, e.what()};
     }
@@ -153,6 +160,12 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
     return outcome;
 }
 
+} // namespace
+
+RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    return runSequence(state, hooks, runProcessing);
+}
+
 const char* batchResultText(BatchResult result) {
     switch (result) {
     case BatchResult::Processed:
@@ -165,15 +178,54 @@ const char* batchResultText(BatchResult result) {
     return "failed";
 }
 
-std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs) {
     std::vector<BatchItem> items;
     state.batchRunning = true;
     std::set<std::string> tried;
+
+    // Recordings analysed whose pictures are still being converted on another thread. Every draw
+    // from the program's generator happens in the analysis, here on this thread in listing order,
+    // so the voicings are those of a batch that runs one recording at a time.
+    struct Finishing {
+        BatchItem item;
+        std::chrono::steady_clock::time_point started;
+        std::future<RunOutcome> outcome;
+    };
+    std::deque<Finishing> finishing;
+    const std::size_t finishingLimit = jobs > 1 ? static_cast<std::size_t>(jobs - 1) : 0;
+    // The voicing a one-at-a-time batch would name last: that of its last complete run.
+    std::string lastProcessed = state.processing.program.processedVoicing;
+
+    const auto report = [&](BatchItem item, std::chrono::steady_clock::time_point started) {
+        item.milliseconds = millisecondsSince(started);
+        if (item.result == BatchResult::Processed) lastProcessed = item.voicingName;
+        if (hooks.batchItemDone) hooks.batchItemDone(item);
+        items.push_back(std::move(item));
+    };
+    const auto collectOldest = [&] {
+        Finishing done = std::move(finishing.front());
+        finishing.pop_front();
+        const RunOutcome outcome = done.outcome.get();
+        if (!outcome.ok)
+            showMessage(hooks.message,
+                        outcome.message.empty() ? "The processing run failed." : outcome.message);
+        done.item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
+        report(std::move(done.item), done.started);
+    };
+    const auto collectAll = [&] {
+        while (!finishing.empty()) collectOldest();
+    };
+
     for (;;) {
         RereadListing(state);
         const auto next = std::find_if(state.fileEntries.begin(), state.fileEntries.end(),
                                        [&](const std::string& name) { return !tried.contains(name); });
-        if (next == state.fileEntries.end()) break;
+        if (next == state.fileEntries.end()) {
+            if (finishing.empty()) break;
+            // Read the listing again once they are done: a recording may have been saved meanwhile.
+            collectAll();
+            continue;
+        }
         tried.insert(*next);
 
         const auto started = std::chrono::steady_clock::now();
@@ -186,15 +238,41 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         } else if (item.kind == WaveKind::Empty) {
             leaveRejection(state);
             item.result = BatchResult::Rejected;
-        } else {
+        } else if (finishingLimit == 0) {
             const RunOutcome outcome = Sequence(state, hooks);
             item.voicingName = outcome.voicingName;
             item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
+        } else {
+            // Two recordings of one voicing name share a folder: the earlier one finishes first.
+            const std::string voicing = voicingNameOf(state.selectedFile);
+            if (std::any_of(finishing.begin(), finishing.end(),
+                            [&](const Finishing& f) { return f.item.voicingName == voicing; }))
+                collectAll();
+            std::optional<FinishingWork> work;
+            const RunOutcome analysed =
+                runSequence(state, hooks, [&](ProcessingState& processing, const ProcessingHooks& runHooks) {
+                    RunOutcome outcome = analyseRecording(processing, runHooks);
+                    if (outcome.ok) work = finishingWorkOf(processing);
+                    return outcome;
+                });
+            item.voicingName = analysed.voicingName;
+            if (work) {
+                while (finishing.size() >= finishingLimit) collectOldest();
+                // Off this thread nothing may touch the window: only the converter goes along.
+                const ProcessingHooks quiet{{}, {}, hooks.convertToPng, {}};
+                finishing.push_back(
+                    {std::move(item), started, std::async(std::launch::async, [quiet, work = *work] {
+                         return finishRecording(work, quiet);
+                     })});
+                continue;
+            }
+            item.result = BatchResult::Failed;
         }
-        item.milliseconds = millisecondsSince(started);
-        if (hooks.batchItemDone) hooks.batchItemDone(item);
-        items.push_back(std::move(item));
+        // Reported in listing order: those still converting come first.
+        collectAll();
+        report(std::move(item), started);
     }
+    state.processing.program.processedVoicing = lastProcessed;
     state.batchRunning = false;
     state.batch.enabled = !state.fileEntries.empty();
     return items;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmoor/analysis/image_finishing.h"
 #include "quenmoor/analysis/processing_state.h"
 
 #include <string>
@@ -20,5 +21,13 @@ std::string runRefusal(const ProcessingState& state);
 // (program.processedVoicing), then runs WaveMap, LogFFT, SaveMaps and FinishImages, letting events
 // run between the stages. A failure ends the run and is returned, never reported as success.
 RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks);
+
+// runProcessing in two halves, so that a batch can convert one recording's pictures while it
+// analyses the next. analyseRecording names the voicing and runs WaveMap, LogFFT and SaveMaps: every
+// draw from the program's generator, and every use of the shared state. finishRecording then runs
+// FinishImages on what finishingWorkOf(state) copied out; it may run on another thread, with hooks
+// that do not touch a window.
+RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks);
+RunOutcome finishRecording(const FinishingWork& work, const ProcessingHooks& hooks);
 
 } // namespace quenmoor

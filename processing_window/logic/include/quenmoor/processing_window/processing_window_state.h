@@ -113,7 +113,9 @@ std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseco
 // is taken too. A recording the check rejects is left in Waves untouched and never run; one that
 // cannot be read or whose run fails stays there as well. Each recording is tried once, so the
 // batch always ends. Reports each recording through batchItemDone and returns them all in order.
-std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
+// With jobs above 1, up to jobs - 1 recordings have their pictures converted and are moved on other
+// threads while the next is analysed; the voicings are byte for byte those of jobs = 1.
+std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs = 1);
 
 // The exit status of a batch for the command line: 0 when every recording was processed, else 1.
 int batchExitStatus(const std::vector<BatchItem>& items);
