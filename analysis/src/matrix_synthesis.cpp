@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 #include <vector>
 
 namespace quenmoor {
@@ -96,15 +97,20 @@ void LogFFT(ProcessingState& state) {
             state.chromaBlueSpectrum(x + 1, y + 1) = {static_cast<double>((q / 65536) & 255), 0.0};
         }
 
-    const std::array<ComplexGrid*, 4> spectra = {&state.magnitudeSpectrum, &state.chromaRedSpectrum,
-                                                 &state.chromaGreenSpectrum, &state.chromaBlueSpectrum};
-    for (ComplexGrid* s : spectra) ForwardFFT2D(*s, kSide, kSide);
-    for (ComplexGrid* s : spectra) SwapQuadrants(*s, kSide, kSide);
-
-    const PlaneLevels grey = planeLevelsOf(state.magnitudeSpectrum);
-    const PlaneLevels red = planeLevelsOf(state.chromaRedSpectrum);
-    const PlaneLevels green = planeLevelsOf(state.chromaGreenSpectrum);
-    const PlaneLevels blue = planeLevelsOf(state.chromaBlueSpectrum);
+    // The four planes share nothing, so two of them go to a second thread; a fixed split, and each
+    // plane computed exactly as on one thread, so the levels never depend on the timing.
+    const auto transformedLevels = [](ComplexGrid& spectrum) {
+        ForwardFFT2D(spectrum, kSide, kSide);
+        SwapQuadrants(spectrum, kSide, kSide);
+        return planeLevelsOf(spectrum);
+    };
+    auto greenAndBlue = std::async(std::launch::async, [&] {
+        return std::array<PlaneLevels, 2>{transformedLevels(state.chromaGreenSpectrum),
+                                          transformedLevels(state.chromaBlueSpectrum)};
+    });
+    const PlaneLevels grey = transformedLevels(state.magnitudeSpectrum);
+    const PlaneLevels red = transformedLevels(state.chromaRedSpectrum);
+    const auto [green, blue] = greenAndBlue.get();
 
     state.picture[2].clear(0);
     state.picture[5].clear(0);
