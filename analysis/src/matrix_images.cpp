@@ -36,10 +36,6 @@ int zoneOf(int x, int y) {
     return 3;
 }
 
-double signOf(double v) {
-    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
-}
-
 // The degenerate divisions of the statistics (a column whose sums are all zero, three equal
 // brightness sums) give 0 rather than an undefined value.
 double quotient(double numerator, double denominator) {

@@ -100,7 +100,7 @@ void LogFFT(ProcessingState& state) {
     // The four planes share nothing, so two of them go to a second thread; a fixed split, and each
     // plane computed exactly as on one thread, so the levels never depend on the timing.
     const auto transformedLevels = [](ComplexGrid& spectrum) {
-        ForwardFFT2D(spectrum, kSide, kSide);
+        checkTransform(ForwardFFT2D(spectrum, kSide, kSide), "a portacle plane");
         SwapQuadrants(spectrum, kSide, kSide);
         return planeLevelsOf(spectrum);
     };

@@ -20,9 +20,7 @@ constexpr std::string_view kRemovedCharacters = "\\/:*?<>|,.";
 // so a field cut short by the end of the file reads 0 as a whole.
 std::uint32_t fieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width) {
     if (offset + width > bytes.size()) return 0;
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = (value << 8) | bytes[offset + i];
-    return value;
+    return width == 2 ? readLE16(&bytes[offset]) : readLE32(&bytes[offset]);
 }
 
 std::vector<std::int16_t> voiceSamples(const std::uint8_t* data, std::size_t bytes) {

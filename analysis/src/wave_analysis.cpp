@@ -34,10 +34,6 @@ std::vector<std::uint8_t> spectrumBytes(const std::vector<Complex>& a, int n) {
     return bytes;
 }
 
-double sgn(double x) {
-    return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
-}
-
 // One noise channel scaled so that its real parts span −32000 to 32000. Real parts that are all
 // zero leave nothing to scale: the channel is silent, and silent says so.
 std::vector<std::int16_t> noiseChannel(const std::vector<Complex>& noise, bool& silent) {
@@ -92,7 +88,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     // The voicing spectrum and its magnitudes.
     std::vector<Complex> spectrum(kPeriod + 1);
     for (int k = 1; k <= kPeriod; ++k) spectrum[k] = {fold[k - 1], 0.0};
-    ForwardFFT(spectrum, kPeriod, hooks.message);
+    checkTransform(ForwardFFT(spectrum, kPeriod, hooks.message), "the voice period");
     if (state.waveKind == WaveKind::Phone) spectrum[1] = {0.0, 0.0};
     std::vector<double> magnitude(kPeriod + 1, 0.0);
     double peak = 0;
@@ -159,7 +155,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     std::vector<Complex> reduced(kReduced + 1);
     if (reducedPeak > 0)
         for (int j = 0; j < kReduced; ++j) reduced[j + 1] = {d[j] / reducedPeak, 0.0};
-    ForwardFFT(reduced, kReduced, hooks.message);
+    checkTransform(ForwardFFT(reduced, kReduced, hooks.message), "the reduced period");
     writeWholeFile(state.voicingFile(".fft"), spectrumBytes(reduced, kReduced));
 
     // Signed logarithmic compression into −1..1.
@@ -167,7 +163,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     double largest = 0;
     for (int k = 1; k <= kReduced; ++k) {
         const double x = reduced[k].re, y = reduced[k].im;
-        compressed[k] = {sgn(x) * std::log(x * x + 1), sgn(y) * std::log(y * y + 1)};
+        compressed[k] = {signOf(x) * std::log(x * x + 1), signOf(y) * std::log(y * y + 1)};
         if (std::fabs(compressed[k].re) > largest) largest = std::fabs(compressed[k].re);
         if (std::fabs(compressed[k].im) > largest) largest = std::fabs(compressed[k].im);
     }

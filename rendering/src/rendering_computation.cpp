@@ -4,10 +4,12 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/wav_header.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quenmoor {
 
@@ -44,54 +46,21 @@ class SampleBlock {
     std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
+// The divisors 1, 1.5, 2, 3 and 4 as fractions p / q.
+constexpr std::array<std::pair<int, int>, 5> kDivisorFractions{{{1, 1}, {3, 2}, {2, 1}, {3, 1}, {4, 1}}};
+
 // Fills the block with the signal stretched by the divisor of that index: output frame f is the
 // linear interpolation at input frame 1 + f / divisor, values written channel 0 then channel 1.
+// A frame that falls on an input frame takes it as it stands.
 void stretchInto(SampleBlock& o, const RenderingSignal& w, std::size_t divisorIndex) {
-    switch (divisorIndex) {
-    case 0: // ÷1
-        for (int i = 1; i <= kRenderingPoints; ++i)
-            for (int c = 0; c < kChannels; ++c) o.set(2 * static_cast<std::size_t>(i - 1) + c, w(i, c));
-        break;
-    case 1: // ÷1.5: every odd input frame starts three output frames
-        for (int i = 1; i <= kRenderingPoints; i += 2) {
-            const std::size_t p = 3 * static_cast<std::size_t>(i - 1);
-            for (int c = 0; c < kChannels; ++c) {
-                o.set(p + c, w(i, c));
-                o.set(p + 2 + c, (w(i, c) + 2 * w(i + 1, c)) / 3);
-                o.set(p + 4 + c, (w(i + 2, c) + 2 * w(i + 1, c)) / 3);
-            }
+    const auto [p, q] = kDivisorFractions[divisorIndex];
+    const int frames = kDivisorValueCounts[divisorIndex] / kChannels;
+    for (int f = 0; f < frames; ++f) {
+        const int j = 1 + f * q / p, r = f * q % p;
+        for (int c = 0; c < kChannels; ++c) {
+            const double value = r == 0 ? w(j, c) : ((p - r) * w(j, c) + r * w(j + 1, c)) / p;
+            o.set(2 * static_cast<std::size_t>(f) + c, value);
         }
-        break;
-    case 2: // ÷2
-        for (int i = 1; i <= kRenderingPoints; ++i) {
-            const std::size_t p = 4 * static_cast<std::size_t>(i - 1);
-            for (int c = 0; c < kChannels; ++c) {
-                o.set(p + c, w(i, c));
-                o.set(p + 2 + c, (w(i, c) + w(i + 1, c)) / 2);
-            }
-        }
-        break;
-    case 3: // ÷3
-        for (int i = 1; i <= kRenderingPoints; ++i) {
-            const std::size_t p = 6 * static_cast<std::size_t>(i - 1);
-            for (int c = 0; c < kChannels; ++c) {
-                o.set(p + c, w(i, c));
-                o.set(p + 2 + c, (2 * w(i, c) + w(i + 1, c)) / 3);
-                o.set(p + 4 + c, (w(i, c) + 2 * w(i + 1, c)) / 3);
-            }
-        }
-        break;
-    default: // ÷4
-        for (int i = 1; i <= kRenderingPoints; ++i) {
-            const std::size_t p = 8 * static_cast<std::size_t>(i - 1);
-            for (int c = 0; c < kChannels; ++c) {
-                o.set(p + c, w(i, c));
-                o.set(p + 2 + c, (3 * w(i, c) + w(i + 1, c)) / 4);
-                o.set(p + 4 + c, (2 * w(i, c) + 2 * w(i + 1, c)) / 4);
-                o.set(p + 6 + c, (w(i, c) + 3 * w(i + 1, c)) / 4);
-            }
-        }
-        break;
     }
 }
 

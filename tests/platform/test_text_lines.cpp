@@ -1,6 +1,7 @@
 // Reading the program's text files: the three line ends, the bounded read and Windows-1252 text.
 
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/text_case.h"
 #include "quenmoor/platform/text_lines.h"
 
 #include "test_support.h"
@@ -42,6 +43,15 @@ TEST(TextLines, TurnsWindows1252IntoUtf8) {
     test::writeFile(file, bytes("Ren\xE9\r\n\xBD\r\n"));
     EXPECT_THAT(readTextLines(file, 100, TextEncoding::Windows1252), ElementsAre("René", "½"));
     EXPECT_THAT(readTextLines(file, 100), ElementsAre("Ren\xE9", "\xBD"));
+}
+
+TEST(TextCase, SortsWithoutRegardToCaseAndKeepsCaseTwinsInAFixedOrder) {
+    std::vector<std::string> names{"b voicing", "Take 2",    "A voicing",
+                                   "take 1",    "a voicing", "\xC3\x89t\xC3\xA9"};
+    sortWithoutCase(names);
+    EXPECT_THAT(names,
+                ElementsAre("A voicing", "a voicing", "b voicing", "take 1", "Take 2", "\xC3\x89t\xC3\xA9"));
+    EXPECT_EQ(lowercased("Low C, TAKE.2.WAV \xC3\x89"), "low c, take.2.wav \xC3\x89");
 }
 
 } // namespace

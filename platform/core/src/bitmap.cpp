@@ -3,17 +3,53 @@
 #include "quenmoor/platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
 namespace quenmoor {
 
+std::uint64_t Bitmap::nextGeneration() {
+    static std::atomic<std::uint64_t> generations{0};
+    return ++generations;
+}
+
 Bitmap::Bitmap(int width, int height, Colour background)
     : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * height, background & 0xFFFFFF) {}
+      pixels_(static_cast<std::size_t>(width) * height, background & 0xFFFFFF),
+      generation_(nextGeneration()) {}
+
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_), height_(other.height_), mode_(other.mode_), pixels_(other.pixels_),
+      generation_(nextGeneration()) {}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(other.width_), height_(other.height_), mode_(other.mode_), pixels_(std::move(other.pixels_)),
+      generation_(nextGeneration()) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    mode_ = other.mode_;
+    pixels_ = other.pixels_;
+    generation_ = nextGeneration();
+    edits_ = 0;
+    return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    width_ = other.width_;
+    height_ = other.height_;
+    mode_ = other.mode_;
+    pixels_ = std::move(other.pixels_);
+    generation_ = nextGeneration();
+    edits_ = 0;
+    return *this;
+}
 
 void Bitmap::clear(Colour c) {
     std::fill(pixels_.begin(), pixels_.end(), c & 0xFFFFFF);
+    ++edits_;
 }
 
 void Bitmap::fillBox(int x0, int y0, int x1, int y1, Colour c) {
@@ -50,26 +86,8 @@ void Bitmap::blit(const Bitmap& source, int x, int y) {
     for (int sy = 0; sy < source.height(); ++sy)
         for (int sx = 0; sx < source.width(); ++sx)
             if (contains(x + sx, y + sy)) pixels_[index(x + sx, y + sy)] = source.pixel(sx, sy);
+    ++edits_;
 }
-
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    out[at] = v & 255;
-    out[at + 1] = (v >> 8) & 255;
-}
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    put16(out, at, v & 0xFFFF);
-    put16(out, at + 2, v >> 16);
-}
-std::uint32_t get16(const std::vector<std::uint8_t>& in, std::size_t at) {
-    return in[at] | (static_cast<std::uint32_t>(in[at + 1]) << 8);
-}
-std::uint32_t get32(const std::vector<std::uint8_t>& in, std::size_t at) {
-    return get16(in, at) | (get16(in, at + 2) << 16);
-}
-
-} // namespace
 
 std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) * 3 + 3) & ~std::size_t{3};
@@ -77,16 +95,16 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     std::vector<std::uint8_t> out(54 + dataSize, 0);
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, static_cast<std::uint32_t>(out.size()));
-    put32(out, 10, 54);
-    put32(out, 14, 40);
-    put32(out, 18, static_cast<std::uint32_t>(bitmap.width()));
-    put32(out, 22, static_cast<std::uint32_t>(bitmap.height()));
-    put16(out, 26, 1);
-    put16(out, 28, 24);
-    put32(out, 34, static_cast<std::uint32_t>(dataSize));
-    put32(out, 38, 3780); // 96 dots per inch
-    put32(out, 42, 3780);
+    writeLE32(&out[2], static_cast<std::uint32_t>(out.size()));
+    writeLE32(&out[10], 54);
+    writeLE32(&out[14], 40);
+    writeLE32(&out[18], static_cast<std::uint32_t>(bitmap.width()));
+    writeLE32(&out[22], static_cast<std::uint32_t>(bitmap.height()));
+    writeLE16(&out[26], 1);
+    writeLE16(&out[28], 24);
+    writeLE32(&out[34], static_cast<std::uint32_t>(dataSize));
+    writeLE32(&out[38], 3780); // 96 dots per inch
+    writeLE32(&out[42], 3780);
     // Rows are stored bottom-up, each pixel as blue, green, red.
     for (int y = 0; y < bitmap.height(); ++y) {
         std::size_t at = 54 + stride * (bitmap.height() - 1 - y);
@@ -110,11 +128,11 @@ Bitmap loadBmp(const std::filesystem::path& path) {
         throw FileError("read bitmap", path, "not an uncompressed 24- or 32-bit bitmap");
     };
     if (in.size() < 54 || in[0] != 'B' || in[1] != 'M') fail();
-    const std::uint32_t offset = get32(in, 10);
-    const auto width = static_cast<std::int32_t>(get32(in, 18));
-    const auto rawHeight = static_cast<std::int32_t>(get32(in, 22));
-    const std::uint32_t bits = get16(in, 28);
-    const std::uint32_t compression = get32(in, 30);
+    const std::uint32_t offset = readLE32(&in[10]);
+    const auto width = static_cast<std::int32_t>(readLE32(&in[18]));
+    const auto rawHeight = static_cast<std::int32_t>(readLE32(&in[22]));
+    const std::uint32_t bits = readLE16(&in[28]);
+    const std::uint32_t compression = readLE32(&in[30]);
     if (width <= 0 || rawHeight == 0 || width > 65535 || rawHeight > 65535 || rawHeight < -65535) fail();
     if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3)) fail();
     const bool bottomUp = rawHeight > 0;

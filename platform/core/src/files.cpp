@@ -1,5 +1,7 @@
 #include "quenmoor/platform/files.h"
 
+#include "quenmoor/platform/text_case.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -20,11 +22,6 @@ std::string describe(std::string operation, const fs::path& path, const std::str
 
 std::string lastError() {
     return errno ? std::strerror(errno) : std::string{};
-}
-
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
 }
 
 std::vector<std::string> hiddenNames(const fs::path& folder) {
@@ -149,18 +146,15 @@ std::vector<std::string> listFiles(const fs::path& folder, const std::string& ex
     std::vector<std::string> names;
     std::error_code ec;
     const auto hidden = hiddenNames(folder);
-    const std::string ext = lowered(extension);
+    const std::string ext = lowercased(extension);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
         if (hiddenIn(name, hidden)) continue;
-        if (name.size() < ext.size() || lowered(name.substr(name.size() - ext.size())) != ext) continue;
+        if (name.size() < ext.size() || lowercased(name.substr(name.size() - ext.size())) != ext) continue;
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lowered(a), lb = lowered(b);
-        return la != lb ? la < lb : a < b;
-    });
+    sortWithoutCase(names);
     return names;
 }
 

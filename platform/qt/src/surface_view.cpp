@@ -33,13 +33,16 @@ void SurfaceView::paintEvent(QPaintEvent*) {
         painter.setPen(QColor(128, 128, 128));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (bitmap_ && bitmap_->width() > 0) {
-        // The surface keeps its logical size; a scaled window shows it scaled once, here.
-        const double scale = LogicalLayout::scaleOf(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
-        painter.scale(scale, scale);
-        painter.drawImage(inset_, inset_, toImage(*bitmap_));
+    if (!bitmap_ || bitmap_->width() <= 0) return;
+    if (shown_ != bitmap_->version()) {
+        cache_ = toImage(*bitmap_);
+        shown_ = bitmap_->version();
     }
+    // The surface keeps its logical size; a scaled window shows it scaled once, here.
+    const double scale = LogicalLayout::scaleOf(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
+    painter.scale(scale, scale);
+    painter.drawImage(inset_, inset_, cache_);
 }
 
 void SurfaceView::mousePressEvent(QMouseEvent* event) {

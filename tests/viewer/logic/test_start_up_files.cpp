@@ -174,4 +174,19 @@ TEST(VisualKeys, EmptyLinesAreSkippedAndAtMostAHundredKept) {
     EXPECT_THAT(readVisualKeys(folder.path() / "missing.txt"), IsEmpty());
 }
 
+TEST(StartUpFiles, UnreadableSupportFilesAreReportedAndReadAsEmpty) {
+    test::TempFolder folder;
+    const fs::path unreadable = folder.path() / "a folder, not a file";
+    fs::create_directory(unreadable);
+    std::vector<std::string> messages;
+    const MessageFn collect = [&](const std::string& text) { messages.push_back(text); };
+    EXPECT_THAT(readVisualKeys(unreadable, collect), IsEmpty());
+    const DeviceConfig config = readDeviceConfig(unreadable, collect);
+    EXPECT_TRUE(config.secondary.empty() && config.tertiary.empty());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("a folder, not a file"));
+    EXPECT_THAT(readVisualKeys(folder.path() / "missing.txt", collect), IsEmpty());
+    EXPECT_EQ(messages.size(), 2u) << "a missing file is no failure";
+}
+
 } // namespace

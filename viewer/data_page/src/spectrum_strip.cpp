@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/data_page/spectrum_strip.h"
 
+#include "quenmoor/analysis/complex.h"
 #include "quenmoor/analysis/number_format.h"
 
 #include <algorithm>
@@ -34,10 +35,6 @@ const ZoomStep* findStep(const std::string& caption) {
 // Per cent of the peak, truncated to 7 decimals.
 double truncatedPercent(double fraction) {
     return std::floor(fraction * 100 * 1e7) / 1e7;
-}
-
-double signOf(double v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 // A line end in pixels; far-off ends (the 0 Hz bin may dwarf the peak) are held where the int

@@ -35,12 +35,13 @@ void restoreOne(DeviceLists& lists, int channel, const std::string& stored, cons
 
 } // namespace
 
-DeviceConfig readDeviceConfig(const fs::path& file) {
+DeviceConfig readDeviceConfig(const fs::path& file, const MessageFn& message) {
     DeviceConfig config;
     std::vector<std::string> lines;
     try {
         lines = readTextLines(file, kDeviceConfigReadLimit);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        showMessage(message, std::string("The stored device choice could not be read: ") + e.what());
         return config;
     }
     if (!lines.empty()) config.secondary = lines[0];
@@ -77,7 +78,7 @@ void DeviceChosen(DeviceLists& lists, int channel, int index, const fs::path& fi
 
 void RestoreDevices(DeviceLists& lists, const fs::path& file, const SetDeviceFn& setDevice,
                     const MessageFn& message) {
-    const DeviceConfig stored = readDeviceConfig(file);
+    const DeviceConfig stored = readDeviceConfig(file, message);
     restoreOne(lists, 2, stored.secondary, file, setDevice, message);
     restoreOne(lists, 3, stored.tertiary, file, setDevice, message);
 }

@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/viewer_state.h"
 
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/text_case.h"
 #include "quenmoor/platform/text_lines.h"
 #include "quenmoor/viewer/load_voicing.h"
 
@@ -21,19 +22,14 @@ void letEventsRun(const ViewerHooks& hooks) {
     if (hooks.yield) hooks.yield();
 }
 
-std::string lowered(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
-std::vector<std::string> readVisualKeys(const fs::path& file) {
+std::vector<std::string> readVisualKeys(const fs::path& file, const MessageFn& message) {
     std::vector<std::string> lines;
     try {
         lines = readTextLines(file, kVisualsReadLimit);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        showMessage(message, std::string("The keyboard shortcuts could not be read: ") + e.what());
         return {};
     }
     std::vector<std::string> keys;
@@ -48,10 +44,7 @@ std::vector<std::string> readVisualKeys(const fs::path& file) {
 std::vector<std::string> listCatalogue(const fs::path& matrices) {
     std::vector<std::string> names = listSubfolders(matrices);
     std::erase(names, std::string("!source"));
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lowered(a), lb = lowered(b);
-        return la != lb ? la < lb : a < b;
-    });
+    sortWithoutCase(names);
     return names;
 }
 
@@ -92,7 +85,7 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
 
     RefreshCatalogue(state);
 
-    state.gallery.visualKeys = readVisualKeys(state.visualsFile());
+    state.gallery.visualKeys = readVisualKeys(state.visualsFile(), hooks.message);
     state.gallery.visualKeyCount = static_cast<int>(state.gallery.visualKeys.size());
 
     state.gallery.resizeOn = true;

@@ -13,6 +13,11 @@ struct Complex {
     bool operator==(const Complex&) const = default;
 };
 
+// 1 for a positive value, -1 for a negative one, 0 for zero.
+constexpr double signOf(double v) {
+    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
+
 // A two-dimensional array of Complex with index bounds 0..bound1 and 0..bound2, the first index
 // varying fastest; the transforms use indices 1..n1 and 1..n2.
 class ComplexGrid {

@@ -109,4 +109,10 @@ class ProcessingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A transform refuses an array whose size is no power of two and leaves it as it was; a stage
+// must not go on with untransformed data as if it were a spectrum.
+inline void checkTransform(bool ran, const std::string& what) {
+    if (!ran) throw ProcessingError("The transform of " + what + " did not run");
+}
+
 } // namespace quenmoor

@@ -22,6 +22,14 @@ constexpr int blueOf(Colour c) {
     return static_cast<int>((c >> 16) & 255);
 }
 
+// Which state of a drawing surface a view last took: it changes with every drawing and every
+// assignment, so that a view converts the picture again only when it may have changed.
+struct BitmapVersion {
+    std::uint64_t generation = 0; // new for every bitmap made or assigned
+    std::uint64_t edits = 0;      // drawings since then
+    bool operator==(const BitmapVersion&) const = default;
+};
+
 enum class DrawMode {
     Copy,  // a drawn pixel takes the pen colour
     Merge, // a drawn pixel becomes the bitwise OR of its old colour and the pen colour
@@ -31,8 +39,12 @@ enum class DrawMode {
 // pixel. Everything drawn outside the surface is clipped. Coordinates count from the top-left.
 class Bitmap {
   public:
-    Bitmap() = default;
+    Bitmap() : generation_(nextGeneration()) {}
     Bitmap(int width, int height, Colour background = 0);
+    Bitmap(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap& operator=(Bitmap&& other) noexcept;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -48,6 +60,7 @@ class Bitmap {
         if (!contains(x, y)) return;
         Colour& p = pixels_[index(x, y)];
         p = (mode_ == DrawMode::Merge ? (p | c) : c) & 0xFFFFFF;
+        ++edits_;
     }
 
     void clear(Colour c = 0);
@@ -59,15 +72,23 @@ class Bitmap {
     void blit(const Bitmap& source, int x, int y);
 
     const std::vector<Colour>& pixels() const { return pixels_; }
-    bool operator==(const Bitmap& other) const = default;
+    BitmapVersion version() const { return {generation_, edits_}; }
+    // Equal pictures: size, draw mode and pixels; the version does not count.
+    bool operator==(const Bitmap& other) const {
+        return width_ == other.width_ && height_ == other.height_ && mode_ == other.mode_ &&
+               pixels_ == other.pixels_;
+    }
 
   private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+    static std::uint64_t nextGeneration();
 
     int width_ = 0;
     int height_ = 0;
     DrawMode mode_ = DrawMode::Copy;
     std::vector<Colour> pixels_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t edits_ = 0;
 };
 
 // The bytes of an uncompressed 24-bit Windows bitmap file of the picture.

@@ -35,9 +35,9 @@ struct DeviceConfig {
 };
 
 // Reads line 1 and, when the file has more, line 2 (else empty). A missing, empty or unreadable
-// file gives two empty lines; lines end at CR LF, LF or CR, and only the file's start is read, so a
-// file of junk costs nothing and simply matches no device.
-DeviceConfig readDeviceConfig(const std::filesystem::path& file);
+// file gives two empty lines, an unreadable one reported through message; lines end at CR LF, LF or
+// CR, and only the file's start is read, so a file of junk costs nothing and simply matches no device.
+DeviceConfig readDeviceConfig(const std::filesystem::path& file, const MessageFn& message = {});
 // Writes the descriptions chosen in both lists (an empty line for a list without a choice).
 void writeDeviceConfig(const std::filesystem::path& file, const DeviceLists& lists);
 // Creates device.cfg with two empty lines when it does not exist.

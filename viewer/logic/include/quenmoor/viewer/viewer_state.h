@@ -99,8 +99,9 @@ struct ViewerHooks {
     std::function<void()> hideDataPageViews;  // octave map, phase views, chart, fundamental
 };
 
-// Up to 100 entries of visuals.txt, its non-empty lines in order; a missing file gives none.
-std::vector<std::string> readVisualKeys(const std::filesystem::path& file);
+// Up to 100 entries of visuals.txt, its non-empty lines in order; a missing file gives none, an
+// unreadable one none and a report through message.
+std::vector<std::string> readVisualKeys(const std::filesystem::path& file, const MessageFn& message = {});
 
 // The sub-folders of the Matrices folder except "!source" (exact case), sorted without regard to
 // case; a missing folder gives an empty catalogue.

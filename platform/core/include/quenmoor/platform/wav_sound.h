@@ -7,7 +7,8 @@
 
 namespace quenmoor {
 
-// The PCM samples of a WAV file, as a sound player plays them.
+// The PCM samples of a WAV file, as a sound player plays them; read without Qt so that the
+// players of every platform share one parser and the tests need no audio device.
 struct WavSound {
     int channels = 0;
     int sampleRate = 0;
