@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <future>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -72,48 +74,54 @@ ImageSums sumImages(ProcessingState& state) {
         Family family;
         int firstChannel, lastChannel;
     };
-    // (a), (d), (b), (e), (c), (f)
+    // (a), (d), (c), (f) on this thread, (b), (e) on a second: each sum belongs to one image and is
+    // added up in the same order either way, so the split changes no bit.
     constexpr std::array<Image, 6> images = {{{1, Family::Imaginary, 0, 0},
                                               {4, Family::Imaginary, 1, 3},
-                                              {2, Family::Real, 0, 0},
-                                              {5, Family::Real, 1, 3},
                                               {3, Family::Complex, 0, 0},
-                                              {6, Family::Complex, 1, 3}}};
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
-            const int zone = zoneOf(x, y);
-            for (const Image& image : images) {
-                const Colour colour = state.matrixColour(x, y, image.number);
-                for (int k = image.firstChannel; k <= image.lastChannel; ++k) {
-                    const double level = levelOf(colour, k);
-                    const Complex& cell = (*spectra[k])(x + 1, y + 1);
-                    Sums* plain = nullptr;
-                    Sums* weighted = nullptr;
-                    double sign = 0;
-                    switch (image.family) {
-                    case Family::Imaginary:
-                        plain = &sums.imaginary;
-                        break;
-                    case Family::Real:
-                        plain = &sums.real;
-                        weighted = &sums.signedReal;
-                        sign = signOf(cell.re);
-                        break;
-                    case Family::Complex:
-                        plain = &sums.modulus;
-                        weighted = &sums.signedModulus;
-                        sign = signOf(cell.re) * signOf(cell.im);
-                        break;
-                    }
-                    (*plain)[0][k] += level;
-                    (*plain)[zone][k] += level;
-                    if (weighted) {
-                        (*weighted)[0][k] += level * sign;
-                        (*weighted)[zone][k] += level * sign;
+                                              {6, Family::Complex, 1, 3},
+                                              {2, Family::Real, 0, 0},
+                                              {5, Family::Real, 1, 3}}};
+    const auto sumOver = [&](std::span<const Image> subset) {
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y) {
+                const int zone = zoneOf(x, y);
+                for (const Image& image : subset) {
+                    const Colour colour = state.matrixColour(x, y, image.number);
+                    for (int k = image.firstChannel; k <= image.lastChannel; ++k) {
+                        const double level = levelOf(colour, k);
+                        const Complex& cell = (*spectra[k])(x + 1, y + 1);
+                        Sums* plain = nullptr;
+                        Sums* weighted = nullptr;
+                        double sign = 0;
+                        switch (image.family) {
+                        case Family::Imaginary:
+                            plain = &sums.imaginary;
+                            break;
+                        case Family::Real:
+                            plain = &sums.real;
+                            weighted = &sums.signedReal;
+                            sign = signOf(cell.re);
+                            break;
+                        case Family::Complex:
+                            plain = &sums.modulus;
+                            weighted = &sums.signedModulus;
+                            sign = signOf(cell.re) * signOf(cell.im);
+                            break;
+                        }
+                        (*plain)[0][k] += level;
+                        (*plain)[zone][k] += level;
+                        if (weighted) {
+                            (*weighted)[0][k] += level * sign;
+                            (*weighted)[zone][k] += level * sign;
+                        }
                     }
                 }
             }
-        }
+    };
+    auto realImages = std::async(std::launch::async, [&] { sumOver(std::span(images).subspan(4)); });
+    sumOver(std::span(images).first(4));
+    realImages.get();
     return sums;
 }
 
