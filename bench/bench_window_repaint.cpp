@@ -1,0 +1,82 @@
+// The main window filling a 1920 × 1080 screen with a processed voicing shown: one full repaint of
+// every widget, and a change of window size that places and scales every control again. The goal
+// for a repaint is one frame at 60 Hz (16 ms).
+
+#include "bench_support.h"
+#include "quenmoor/analysis/processing_run.h"
+#include "quenmoor/analysis/processing_state.h"
+#include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <iostream>
+
+using namespace quenmoor;
+
+namespace {
+
+struct ShownVoicing {
+    ShownVoicing() {
+        ProcessingState processing(root.program);
+        BuildChartTables(processing);
+        processing.recordingFile = "Bench Ah.wav";
+        processing.waveKind = WaveKind::Voice;
+        writeWholeFile(root.program.root.waves() / processing.recordingFile, voiceLikeRecording());
+        ProcessingHooks processingHooks;
+        processingHooks.yield = [] {};
+        processingHooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+        processingHooks.convertToPng = convertBitmapsToPng;
+        made = runProcessing(processing, processingHooks);
+
+        window.hooks().showSplash = [] {};
+        window.hooks().deviceDescriptions = {};
+        window.hooks().message = [](const std::string& text) { std::cerr << text << "\n"; };
+        window.resize(1920, 1080);
+        window.show();
+        window.startUp();
+        window.findChild<QComboBox*>("Listings")->setCurrentIndex(0);
+        emit window.gallery().thumbnailPicked(0);
+        QCoreApplication::processEvents();
+        // QUENMOOR_SCREENSHOTS names a folder to keep a picture of the window in.
+        if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/main-window-1920x1080.png"));
+    }
+
+    BenchRoot root;
+    RunOutcome made;
+    MainWindow window{root.program};
+};
+
+void BM_MainWindowRepaint1920x1080(benchmark::State& state) {
+    ShownVoicing shown;
+    if (!shown.made.ok) {
+        state.SkipWithError(shown.made.message.c_str());
+        return;
+    }
+    for (auto _ : state) shown.window.repaint();
+}
+BENCHMARK(BM_MainWindowRepaint1920x1080)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowRescale(benchmark::State& state) {
+    ShownVoicing shown;
+    bool large = false;
+    for (auto _ : state) {
+        large = !large;
+        shown.window.resize(large ? QSize(1600, 1200) : QSize(1920, 1080));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_MainWindowRescale)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The offscreen platform needs no display and paints as the screen's raster engine does.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return runBenchmarks(argc, argv);
+}
