@@ -2,7 +2,10 @@
 
 // What the processing benchmarks share: one voice-like recording and a temporary root to run in.
 
+#include "quenmoor/analysis/processing_run.h"
+#include "quenmoor/analysis/processing_state.h"
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/wav_header.h"
@@ -14,9 +17,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quenmoor {
@@ -66,6 +71,21 @@ class BenchRoot {
         return folder;
     }
 };
+
+// Makes the voicing "Bench Ah" from voiceLikeRecording() in the program's root with one whole
+// processing run; the window benchmarks pass the Qt PNG conversion.
+inline RunOutcome processBenchVoicing(ProgramState& program, PngConverter convertToPng) {
+    ProcessingState processing(program);
+    BuildChartTables(processing);
+    processing.recordingFile = "Bench Ah.wav";
+    processing.waveKind = WaveKind::Voice;
+    writeWholeFile(program.root.waves() / processing.recordingFile, voiceLikeRecording());
+    ProcessingHooks hooks;
+    hooks.yield = [] {};
+    hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+    hooks.convertToPng = std::move(convertToPng);
+    return runProcessing(processing, hooks);
+}
 
 // Runs the benchmarks the command line names; for programs whose main first sets up a Qt
 // application object.

@@ -7,7 +7,6 @@
 
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
-#include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/rendering/rendering_computation.h"
@@ -36,16 +35,7 @@ void inMilliseconds(benchmark::internal::Benchmark* b) {
 // A root holding one voicing made by a processing run, and an 800 × 600 window with the gallery.
 struct Fixture {
     Fixture() {
-        ProcessingState processing(root.program);
-        BuildChartTables(processing);
-        processing.recordingFile = "Bench Ah.wav";
-        processing.waveKind = WaveKind::Voice;
-        writeWholeFile(root.program.root.waves() / processing.recordingFile, voiceLikeRecording());
-        ProcessingHooks processingHooks;
-        processingHooks.yield = [] {};
-        processingHooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
-        processingHooks.convertToPng = convertBitmapsToPng;
-        made = runProcessing(processing, processingHooks);
+        made = processBenchVoicing(root.program, convertBitmapsToPng);
 
         window.resize(800, 600);
         window.show();

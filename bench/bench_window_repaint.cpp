@@ -3,9 +3,6 @@
 // for a repaint is one frame at 60 Hz (16 ms).
 
 #include "bench_support.h"
-#include "quenmoor/analysis/processing_run.h"
-#include "quenmoor/analysis/processing_state.h"
-#include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/main_window.h"
@@ -21,16 +18,7 @@ namespace {
 
 struct ShownVoicing {
     ShownVoicing() {
-        ProcessingState processing(root.program);
-        BuildChartTables(processing);
-        processing.recordingFile = "Bench Ah.wav";
-        processing.waveKind = WaveKind::Voice;
-        writeWholeFile(root.program.root.waves() / processing.recordingFile, voiceLikeRecording());
-        ProcessingHooks processingHooks;
-        processingHooks.yield = [] {};
-        processingHooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
-        processingHooks.convertToPng = convertBitmapsToPng;
-        made = runProcessing(processing, processingHooks);
+        made = processBenchVoicing(root.program, convertBitmapsToPng);
 
         window.hooks().showSplash = [] {};
         window.hooks().deviceDescriptions = {};
