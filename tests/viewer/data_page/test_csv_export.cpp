@@ -56,9 +56,9 @@ TEST(NoteNames, NearestNoteAndSignedCents) {
 TEST(NoteNames, TextsOfCentsAndReadout) {
     EXPECT_EQ(centsText(-0.0), "0.0");
     EXPECT_EQ(centsText(-12), "-12.0");
-    EXPECT_EQ(noteReadout(430), "A4 \u221239.8 \u00A2");
-    EXPECT_EQ(noteReadout(450), "A4 +38.9 \u00A2");
-    EXPECT_EQ(noteReadout(440), "A4 0.0 \u00A2");
+    EXPECT_EQ(noteReadout(430), "A4 \u221240 \u00A2");
+    EXPECT_EQ(noteReadout(450), "A4 +39 \u00A2");
+    EXPECT_EQ(noteReadout(440), "A4 0 \u00A2");
     EXPECT_EQ(noteReadout(0), "");
     EXPECT_EQ(clampedReferencePitch(415), 415);
     EXPECT_EQ(clampedReferencePitch(500), 440);

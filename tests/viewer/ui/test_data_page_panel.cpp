@@ -4,15 +4,18 @@
 
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 #include "quenmoor/viewer/data_page_panel.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/harmonic_series_window.h"
 #include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/viewer_settings.h"
 
 #include "test_support.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
@@ -107,6 +111,63 @@ TEST_F(DataPagePanelTest, PointerReadoutsAndTheZoomCycle) {
     EXPECT_EQ(form.dataPage().frequencyLabel(0)->text(), "1953"); // (400 + 1600) bins
     moveOver(strip(StripSurface::Real), 2 + 99);
     EXPECT_EQ(strip(StripSurface::Real)->toolTip(), "real: 1953.125Hz,+70.7106781%");
+}
+
+TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARestart) {
+    open();
+    DataPagePanel& page = form.dataPage();
+    moveOver(strip(StripSurface::Magnitude), 2 + 99); // 1953.125 Hz
+    EXPECT_TRUE(page.pointerNote()->isVisible());
+    EXPECT_EQ(page.pointerNote()->text(), QString::fromUtf8("B6 \u221220 \u00A2"));
+    // The tool tip keeps its own text.
+    EXPECT_EQ(strip(StripSurface::Real)->toolTip(), "real");
+
+    page.askReferencePitch = [](double current) -> std::optional<double> {
+        EXPECT_EQ(current, 440);
+        return 415;
+    };
+    QMenu* menu = page.stripMenu(StripSurface::Magnitude);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[2]->text(), QString::fromUtf8("Reference pitch\u2026"));
+    menu->actions()[2]->trigger();
+    moveOver(strip(StripSurface::Magnitude), 2 + 99);
+    EXPECT_EQ(page.pointerNote()->text(), QString::fromUtf8("C7 \u221218 \u00A2"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(strip(StripSurface::Magnitude), &leave);
+    EXPECT_FALSE(page.pointerNote()->isVisible());
+
+    ProgramState restarted{temp.root(), {}, {}};
+    MainWindow again{restarted};
+    EXPECT_EQ(again.state().dataPage.referencePitch, 415);
+}
+
+TEST_F(DataPagePanelTest, TheStripMenuExportsTheSpectrumAndSavesTheStrip) {
+    open();
+    DataPagePanel& page = form.dataPage();
+    const fs::path csv = temp.root().root / "out" / "Low C.csv";
+    const fs::path png = temp.root().root / "out" / "strip.png";
+    fs::create_directories(csv.parent_path());
+    QStringList kinds;
+    page.askSaveFile = [&](const QString& kind, const QString&, const QString& name, const QString&) {
+        kinds << kind;
+        EXPECT_TRUE(name.startsWith("Low C."));
+        return QString::fromStdString((kind == "spectrum_csv" ? csv : png).string());
+    };
+    QMenu* menu = page.stripMenu(StripSurface::Real);
+    menu->actions()[0]->trigger();
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(kinds, QStringList({"spectrum_csv", "picture"}));
+    const std::vector<std::uint8_t> bytes = test::readFile(csv);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), spectrumCsv(form.state().dataPage.page.spectra));
+    const QImage saved(QString::fromStdString(png.string()));
+    EXPECT_EQ(saved.size(), QSize(796 - 4, 131 - 4));
+
+    // The dialog's folder is kept in the settings file for next time.
+    rememberSaveFolder(temp.root(), "spectrum_csv", QString::fromStdString(csv.string()));
+    EXPECT_EQ(lastSaveFolder(temp.root(), "spectrum_csv"),
+              QString::fromStdString(csv.parent_path().string()));
+    EXPECT_EQ(lastSaveFolder(temp.root(), "octave_chart_csv"),
+              QString::fromStdString(temp.root().root.string()));
 }
 
 TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {

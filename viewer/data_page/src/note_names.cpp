@@ -38,12 +38,14 @@ std::string centsText(double cents) {
 std::string noteReadout(double hz, double referencePitch) {
     const std::optional<NoteReading> note = nearestNote(hz, referencePitch);
     if (!note) return {};
-    std::string cents = centsText(note->cents);
-    if (cents.starts_with('-'))
-        cents = "\u2212" + cents.substr(1);
-    else if (note->cents > 0)
-        cents = "+" + cents;
-    return note->name + " " + cents + " \u00A2";
+    // Whole cents are what the eye takes in while the pointer moves.
+    const long long cents = std::llrint(note->cents);
+    const std::string sign = cents < 0 ? "\u2212" : cents > 0 ? "+" : "";
+    return note->name + " " + sign + std::to_string(cents < 0 ? -cents : cents) + " \u00A2";
+}
+
+std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch) {
+    return noteReadout(table(readoutColumn(pointerX), 0), referencePitch);
 }
 
 double clampedReferencePitch(double hz) {

@@ -1,15 +1,22 @@
 #include "quenmoor/viewer/data_page_panel.h"
 
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
+#include "quenmoor/viewer/data_page/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/harmonic_series_window.h"
 #include "quenmoor/viewer/spectrum_charts_view.h"
+#include "quenmoor/viewer/viewer_settings.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +24,8 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace quenmoor {
 
@@ -87,6 +96,15 @@ void StripSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
+void StripSurfaceView::leaveEvent(QEvent* event) {
+    emit left();
+    QWidget::leaveEvent(event);
+}
+
+void StripSurfaceView::contextMenuEvent(QContextMenuEvent* event) {
+    emit menuRequested(event->globalPos());
+}
+
 DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidget* window)
     : QWidget(window), state_(state), hooks_(hooks) {
     setObjectName(QStringLiteral("DataMaps"));
@@ -120,7 +138,20 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         surfaces_[static_cast<int>(s.which)] = view;
         connect(view, &StripSurfaceView::pointerMoved, this,
                 [this, which = s.which](int x) { pointerMoved(which, x); });
+        connect(view, &StripSurfaceView::left, this, &DataPagePanel::pointerLeft);
+        connect(view, &StripSurfaceView::menuRequested, this, [this, which = s.which](const QPoint& at) {
+            QMenu* menu = stripMenu(which);
+            menu->exec(at);
+            menu->deleteLater();
+        });
     }
+    pointerNote_ = new QLabel(this);
+    pointerNote_->setObjectName(QStringLiteral("PointerNote"));
+    pointerNote_->setFont(windowFont(8.25));
+    pointerNote_->setAlignment(Qt::AlignCenter);
+    pointerNote_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 225); color: black;"));
+    pointerNote_->hide();
+    state_.dataPage.referencePitch = loadReferencePitch(state_.program.root);
     StripSurfaceView* magnitude = surface(StripSurface::Magnitude);
     connect(magnitude, &StripSurfaceView::clicked, this, [this] {
         redrawStrip(state_.dataPage.page);
@@ -165,6 +196,17 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     close_ = smallButton("close", "SpectraExit", 764, 540, this);
     connect(close_, &QPushButton::clicked, this, &DataPagePanel::closeClicked);
 
+    askSaveFile = [this](const QString& kind, const QString& caption, const QString& name,
+                         const QString& filter) {
+        return quenmoor::askSaveFile(this, state_.program.root, kind, caption, name, filter);
+    };
+    askReferencePitch = [this](double current) -> std::optional<double> {
+        bool ok = false;
+        const double hz = QInputDialog::getDouble(this, QStringLiteral("Reference pitch"),
+                                                  QStringLiteral("A4 in Hz (415 to 466):"), current,
+                                                  kLowestReferencePitch, kHighestReferencePitch, 1, &ok);
+        return ok ? std::optional<double>(hz) : std::nullopt;
+    };
     showHarmonicSeries = [this](int rootBin) {
         HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, this);
         window.exec();
@@ -200,6 +242,71 @@ void DataPagePanel::pointerMoved(StripSurface which, int x) {
     const QString tip = QString::fromStdString(PointerMoved(state_.dataPage.page.strip, which, x));
     view->setToolTip(tip);
     if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), tip, view);
+    state_.dataPage.pointerNote =
+        pointerNoteReadout(state_.dataPage.page.strip.table, x, state_.dataPage.referencePitch);
+    syncPointerNote(which);
+}
+
+void DataPagePanel::pointerLeft() {
+    state_.dataPage.pointerNote.clear();
+    pointerNote_->hide();
+}
+
+void DataPagePanel::syncPointerNote(StripSurface which) {
+    const QString text = QString::fromStdString(state_.dataPage.pointerNote);
+    pointerNote_->setText(text);
+    pointerNote_->setVisible(!text.isEmpty());
+    if (text.isEmpty()) return;
+    // In the strip's top right corner, clear of the tool tip that follows the pointer.
+    const QWidget* strip = surface(which);
+    const QRect logical =
+        LogicalLayout::of(this) ? LogicalLayout::of(this)->logicalGeometry(strip) : strip->geometry();
+    pointerNote_->setGeometry(logical.right() - 84, logical.top() + 4, 80, 15);
+    pointerNote_->raise();
+}
+
+QMenu* DataPagePanel::stripMenu(StripSurface which) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("StripMenu"));
+    menu->addAction(QStringLiteral("Export spectrum as CSV\u2026"), this, &DataPagePanel::exportSpectrum);
+    menu->addAction(QStringLiteral("Save strip picture as PNG\u2026"), this,
+                    [this, which] { saveStripPicture(which); });
+    menu->addAction(QStringLiteral("Reference pitch\u2026"), this, &DataPagePanel::chooseReferencePitch);
+    return menu;
+}
+
+void DataPagePanel::exportSpectrum() {
+    const QString file =
+        askSaveFile(QStringLiteral("spectrum_csv"), QStringLiteral("Export spectrum as CSV"),
+                    QString::fromStdString(state_.loaded.voicingName) + QStringLiteral(".csv"),
+                    QStringLiteral("CSV files (*.csv)"));
+    if (file.isEmpty()) return;
+    const std::string csv = spectrumCsv(state_.dataPage.page.spectra, state_.dataPage.referencePitch);
+    try {
+        writeWholeFile(file.toStdString(),
+                       std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+    } catch (const FileError& error) {
+        showMessage(hooks_.message, error.what());
+    }
+}
+
+void DataPagePanel::saveStripPicture(StripSurface which) {
+    const StripSurfaces& surfaces = state_.dataPage.page.surfaces;
+    const Bitmap* bitmaps[] = {&surfaces.magnitude, &surfaces.real, &surfaces.imag, &surfaces.phase};
+    const QString file =
+        askSaveFile(QStringLiteral("picture"), QStringLiteral("Save strip picture as PNG"),
+                    QString::fromStdString(state_.loaded.voicingName) + QStringLiteral(".png"),
+                    QStringLiteral("PNG pictures (*.png)"));
+    if (file.isEmpty()) return;
+    if (!toImage(*bitmaps[static_cast<int>(which)]).save(file, "PNG"))
+        showMessage(hooks_.message, "Could not save the picture " + file.toStdString());
+}
+
+void DataPagePanel::chooseReferencePitch() {
+    const std::optional<double> hz = askReferencePitch(state_.dataPage.referencePitch);
+    if (!hz) return;
+    state_.dataPage.referencePitch = clampedReferencePitch(*hz);
+    saveReferencePitch(state_.program.root, state_.dataPage.referencePitch);
 }
 
 void DataPagePanel::magnitudeDoubleClicked() {

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 
@@ -29,12 +31,16 @@ class StripSurfaceView : public QWidget {
     void pointerMoved(int x);
     void clicked();
     void doubleClicked();
+    void left();
+    void menuRequested(const QPoint& globalPos);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     QImage image_;
@@ -61,6 +67,18 @@ class DataPagePanel : public QWidget {
     // The polar and chart views, which draw over the strips.
     QPushButton* viewButton(int index) const { return viewButtons_[index]; }
     SpectrumChartsView& charts() const { return *charts_; }
+    // The note and cents of the bin under the pointer, beside the strips' tool tips.
+    QLabel* pointerNote() const { return pointerNote_; }
+
+    // The strips' context menu: "Export spectrum as CSV…", "Save strip picture as PNG…" and
+    // "Reference pitch…"; built for the strip, so tests can trigger its actions.
+    QMenu* stripMenu(StripSurface which);
+    // Asks for a file to save into (kind: the dialog whose folder is remembered); tests replace it.
+    std::function<QString(const QString& kind, const QString& caption, const QString& suggestedName,
+                          const QString& filter)>
+        askSaveFile;
+    // Asks for the reference pitch of A4; nothing when cancelled. Tests replace it.
+    std::function<std::optional<double>(double current)> askReferencePitch;
 
     // Opens the harmonic series window modally; tests replace it.
     std::function<void(int rootBin)> showHarmonicSeries;
@@ -76,6 +94,11 @@ class DataPagePanel : public QWidget {
   private:
     void pointerMoved(StripSurface which, int x);
     void magnitudeDoubleClicked();
+    void pointerLeft();
+    void exportSpectrum();
+    void saveStripPicture(StripSurface which);
+    void chooseReferencePitch();
+    void syncPointerNote(StripSurface which);
 
     ViewerState& state_;
     const ViewerHooks& hooks_;
@@ -87,6 +110,7 @@ class DataPagePanel : public QWidget {
     QScrollBar* scroll_ = nullptr;
     QPushButton* data_ = nullptr;
     QPushButton* close_ = nullptr;
+    QLabel* pointerNote_ = nullptr;
 };
 
 } // namespace quenmoor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quenmoor/viewer/data_page/spectrum_strip.h"
+
 #include <optional>
 #include <string>
 
@@ -23,8 +25,11 @@ std::optional<NoteReading> nearestNote(double hz, double referencePitch = kDefau
 // The cents as the exports write them: one decimal, a "-" below zero and never "-0.0".
 std::string centsText(double cents);
 
-// The pointer readout, e.g. "A3 −12.0 ¢" (UTF-8, with a true minus sign); empty when there is no note.
+// The pointer readout in whole cents, e.g. "A3 −12 ¢" (UTF-8, a true minus sign); empty without a note.
 std::string noteReadout(double hz, double referencePitch = kDefaultReferencePitch);
+
+// The pointer's note over a strip: the note of the strongest bin of the column the tool tip reads.
+std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch);
 
 // The reference pitch kept within 415..466 Hz; anything else (not a number too) gives 440.
 double clampedReferencePitch(double hz);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "quenmoor/platform/root_folder.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace quenmoor {
+
+// The main window's own settings, kept in !source/quenmoor.ini under groups of their own: the
+// reference pitch of the note names and the folder each save dialog last used.
+
+// The reference pitch of A4; 440 Hz when none is kept or the kept one is out of 415..466 Hz.
+double loadReferencePitch(const RootFolder& root);
+void saveReferencePitch(const RootFolder& root, double hz);
+
+// The folder the dialog of that kind last saved into; the root folder the first time.
+QString lastSaveFolder(const RootFolder& root, const QString& kind);
+void rememberSaveFolder(const RootFolder& root, const QString& kind, const QString& savedFile);
+
+// A save dialog starting in the kind's last folder with a suggested file name; remembers the folder
+// of the chosen file. Empty when the user cancels.
+QString askSaveFile(QWidget* parent, const RootFolder& root, const QString& kind, const QString& caption,
+                    const QString& suggestedName, const QString& filter);
+
+} // namespace quenmoor

@@ -1,0 +1,51 @@
+#include "quenmoor/viewer/viewer_settings.h"
+
+#include "quenmoor/viewer/data_page/note_names.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace quenmoor {
+
+namespace {
+
+QSettings settingsOf(const RootFolder& root) {
+    return QSettings(QString::fromStdString((root.source() / "quenmoor.ini").string()), QSettings::IniFormat);
+}
+
+} // namespace
+
+double loadReferencePitch(const RootFolder& root) {
+    QSettings settings = settingsOf(root);
+    bool ok = false;
+    const double hz = settings.value(QStringLiteral("pitch/reference"), kDefaultReferencePitch).toDouble(&ok);
+    return clampedReferencePitch(ok ? hz : kDefaultReferencePitch);
+}
+
+void saveReferencePitch(const RootFolder& root, double hz) {
+    QSettings settings = settingsOf(root);
+    settings.setValue(QStringLiteral("pitch/reference"), clampedReferencePitch(hz));
+}
+
+QString lastSaveFolder(const RootFolder& root, const QString& kind) {
+    QSettings settings = settingsOf(root);
+    const QString folder = settings.value(QStringLiteral("save_folders/") + kind).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString::fromStdString(root.root.string());
+}
+
+void rememberSaveFolder(const RootFolder& root, const QString& kind, const QString& savedFile) {
+    QSettings settings = settingsOf(root);
+    settings.setValue(QStringLiteral("save_folders/") + kind, QFileInfo(savedFile).absolutePath());
+}
+
+QString askSaveFile(QWidget* parent, const RootFolder& root, const QString& kind, const QString& caption,
+                    const QString& suggestedName, const QString& filter) {
+    const QString file = QFileDialog::getSaveFileName(
+        parent, caption, QDir(lastSaveFolder(root, kind)).filePath(suggestedName), filter);
+    if (!file.isEmpty()) rememberSaveFolder(root, kind, file);
+    return file;
+}
+
+} // namespace quenmoor
