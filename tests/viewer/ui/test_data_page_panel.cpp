@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,6 +133,17 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
     menu->actions()[2]->trigger();
     moveOver(strip(StripSurface::Magnitude), 2 + 99);
     EXPECT_EQ(page.pointerNote()->text(), QString::fromUtf8("C7 \u221218 \u00A2"));
+    // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the readout with the strips' menu.
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+        menu->popup(QPoint(0, 0));
+        QImage shot = form.grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(strip(StripSurface::Magnitude)->mapToGlobal(QPoint(104, 60))),
+                           menu->grab());
+        painter.end();
+        menu->hide();
+        shot.save(QStringLiteral("%1/data-page-note-and-menu.png").arg(QString::fromLocal8Bit(dir)));
+    }
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(strip(StripSurface::Magnitude), &leave);
     EXPECT_FALSE(page.pointerNote()->isVisible());
