@@ -8,6 +8,12 @@
 #include <cstring>
 #include <fstream>
 
+#ifndef _WIN32
+#include <unistd.h>
+#else
+#include <process.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace quenmoor {
@@ -94,6 +100,32 @@ void writeBytesAt(const fs::path& path, std::uint64_t offset, std::span<const st
     if (!out) throw FileError("write", path, lastError());
 }
 
+void replaceFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+#ifdef _WIN32
+    const auto pid = ::_getpid();
+#else
+    const auto pid = ::getpid();
+#endif
+    std::string hiddenName = ".";
+    hiddenName += path.filename().string();
+    hiddenName += ".part-" + std::to_string(pid);
+    const fs::path temporary = path.parent_path() / hiddenName;
+    try {
+        writeWholeFile(temporary, bytes);
+    } catch (const FileError&) {
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(temporary, ec);
+        throw FileError("replace", path, why);
+    }
+}
+
 void copyFileReplacing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
@@ -142,6 +174,15 @@ bool isReadOnly(const fs::path& path) {
                       fs::perms::none;
 }
 
+bool canWriteIn(const fs::path& folder) {
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::is_directory(folder, ec);
+#else
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 std::vector<std::string> listFiles(const fs::path& folder, const std::string& extension) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -161,8 +202,11 @@ std::vector<std::string> listFiles(const fs::path& folder, const std::string& ex
 std::vector<std::string> listSubfolders(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    const auto hidden = hiddenNames(folder);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(ec) && !hiddenIn(name, hidden)) names.push_back(name);
+    }
     return names;
 }
 
