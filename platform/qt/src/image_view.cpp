@@ -1,5 +1,8 @@
 #include "quenmoor/platform/image_view.h"
 
+#include "quenmoor/platform/file_names.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -14,6 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -186,9 +192,9 @@ QImage rotatedClockwise(const QImage& image) {
 // The pictures shown last, by path, size and modification time: a gallery shows each matrix twice
 // (as stored and transposed) and a depth change reloads the picture shown, so most loads repeat one
 // of the last few. Implicit sharing makes a hit a copy of a pointer.
-QImage loadShownPicture(const QString& path) {
+QImage loadShownPicture(const std::filesystem::path& file) {
     struct Entry {
-        QString path;
+        std::filesystem::path path;
         std::uintmax_t size;
         std::filesystem::file_time_type modified;
         QImage picture;
@@ -196,56 +202,66 @@ QImage loadShownPicture(const QString& path) {
     static std::vector<Entry> recent;
     constexpr std::size_t kRecentCount = 8;
 
-    const std::filesystem::path file(path.toStdU16String());
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     const auto modified =
         error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
-    if (error) return loadPicture(path);
+    if (error) return loadPicture(file);
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        if (recent[i].path == path && recent[i].size == size && recent[i].modified == modified) {
+        if (recent[i].path == file && recent[i].size == size && recent[i].modified == modified) {
             std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
                         recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return recent.front().picture;
         }
     }
-    QImage picture = loadPicture(path);
+    QImage picture = loadPicture(file);
     if (picture.isNull()) return picture;
-    recent.insert(recent.begin(), Entry{path, size, modified, picture});
+    recent.insert(recent.begin(), Entry{file, size, modified, picture});
     if (recent.size() > kRecentCount) recent.pop_back();
     return picture;
 }
 
 } // namespace
 
-QImage loadPicture(const QString& path, QString* error) {
-    QImageReader reader(path);
+QImage loadPicture(const std::filesystem::path& path, QString* error) {
+    // Read by the standard library, so that the path keeps its exact bytes.
+    std::ifstream in(path, std::ios::binary);
+    QByteArray bytes;
+    if (in) bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    QImage image = reader.read();
+    QImage image = in ? reader.read() : QImage();
     if (image.isNull()) {
-        if (error) *error = "cannot read the picture \"" + path + "\": " + reader.errorString();
+        if (error)
+            *error = "cannot read the picture \"" + displayTextOf(path) +
+                     "\": " + (in ? reader.errorString() : QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool savePng(const QImage& picture, const QString& path, QString* error) {
+QImage loadPicture(const QString& path, QString* error) {
+    return loadPicture(filePathOf(path), error);
+}
+
+bool savePng(const QImage& picture, const std::filesystem::path& target, QString* error) {
     const auto fail = [&](const QString& why) {
-        if (error) *error = "cannot write the PNG file \"" + path + "\": " + why;
+        if (error) *error = "cannot write the PNG file \"" + displayTextOf(target) + "\": " + why;
         return false;
     };
     if (picture.isNull()) return fail("there is no picture");
     const QByteArray bytes = encodePng(picture.convertToFormat(QImage::Format_RGB32));
-    // A hidden temporary file beside the target, renamed over it once complete. No flush to disk:
-    // the rename is what readers of the folder rely on, and a flush per picture costs more than
-    // the encoding when the disk is busy.
+    // A hidden temporary file beside the target, renamed over it once complete. Its name is short
+    // whatever the target's, so that any name that fits the folder can be written. No flush to
+    // disk: the rename is what readers of the folder rely on, and a flush per picture costs more
+    // than the encoding when the disk is busy.
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path.toStdU16String());
-    const QString temporaryName = "." + QString::fromStdU16String(target.filename().u16string()) + "." +
-                                  QString::number(QCoreApplication::applicationPid()) + "-" +
-                                  QString::number(counter.fetch_add(1)) + ".part";
-    const std::filesystem::path temporary = target.parent_path() / temporaryName.toStdU16String();
-    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
+    const std::string temporaryName = ".png-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                                      std::to_string(counter.fetch_add(1)) + ".part";
+    const std::filesystem::path temporary = target.parent_path() / temporaryName;
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
     if (!out) return fail(QString::fromLocal8Bit(std::strerror(errno)));
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out) ==
                          static_cast<std::size_t>(bytes.size());
@@ -258,11 +274,15 @@ bool savePng(const QImage& picture, const QString& path, QString* error) {
     }
     std::filesystem::rename(temporary, target, ec);
     if (ec) {
-        const QString why = QString::fromStdString(ec.message());
+        const QString why = QString::fromLocal8Bit(ec.message().c_str());
         std::filesystem::remove(temporary, ec);
         return fail(why);
     }
     return true;
+}
+
+bool savePng(const QImage& picture, const QString& path, QString* error) {
+    return savePng(picture, filePathOf(path), error);
 }
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
@@ -270,7 +290,7 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 bool ImageView::showPicture(const QString& path) {
-    base_ = path.isEmpty() ? QImage() : loadShownPicture(path);
+    base_ = path.isEmpty() ? QImage() : loadShownPicture(filePathOf(path));
     hueTurn_ = saturationTurn_ = lightnessTurn_ = 0;
     contrast_ = 0;
     frameWidth_ = frameLighten_ = frameDarken_ = 0;

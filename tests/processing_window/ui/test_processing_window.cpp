@@ -219,7 +219,9 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
 
 TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     addRecording("take.wav", goodRecording());
+    // A template that cannot be made right: a folder stands in its place.
     fs::remove(temp.root().source() / "(silence32k).wav");
+    fs::create_directory(temp.root().source() / "(silence32k).wav");
     program.processedVoicing = "earlier";
     open();
     clickEntry("take.wav");

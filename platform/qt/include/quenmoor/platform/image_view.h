@@ -4,10 +4,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
+
 namespace quenmoor {
 
 // Reads a BMP or PNG file as a Format_RGB32 picture. Returns a null picture and sets *error (when
 // given) when the file is missing or cannot be decoded.
+QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
 
 // zlib level of the PNG files we write: level 1 costs about a quarter of the default level's time
@@ -18,6 +21,7 @@ inline constexpr int kPngCompressionLevel = 1;
 // at kPngCompressionLevel. The bytes go to a temporary file in the
 // same folder, which is renamed to the path only once complete, so a file at the path is always a
 // whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
+bool savePng(const QImage& picture, const std::filesystem::path& path, QString* error = nullptr);
 bool savePng(const QImage& picture, const QString& path, QString* error = nullptr);
 
 // The image view through which every picture is shown or converted: the large matrix view, the
