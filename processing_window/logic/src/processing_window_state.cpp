@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/run_lock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -180,6 +181,14 @@ const char* batchResultText(BatchResult result) {
 
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs) {
     std::vector<BatchItem> items;
+    // The whole batch is one turn on the root folder: no other run slips in between its recordings.
+    std::optional<RunLock> lock;
+    try {
+        lock.emplace(state.processing.program.root, kRunLockWait, hooks.yield);
+    } catch (const std::exception& e) {
+        showMessage(hooks.message, std::string("Batch Process did not start. ") + e.what());
+        return items;
+    }
     state.batchRunning = true;
     std::set<std::string> tried;
 

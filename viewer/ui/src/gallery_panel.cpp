@@ -147,7 +147,7 @@ void GalleryPanel::raiseMatrix() {
 }
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
-    view(index)->showPicture(QString::fromStdString(picture.string()));
+    view(index)->showPictureFile(picture);
 }
 
 bool GalleryPanel::canShow(const std::filesystem::path& picture) const {
