@@ -21,4 +21,7 @@ int renderCommand(const std::vector<std::string>& args, CliContext& context);
 // harmonics VOICING ROOTBIN [--out FILE] [--root DIR]: writes the harmonic series table of a bin.
 int harmonicsCommand(const std::vector<std::string>& args, CliContext& context);
 
+// import FILE... [--root DIR]: takes sound files into the Waves folder as new recordings.
+int importCommand(const std::vector<std::string>& args, CliContext& context);
+
 } // namespace quenmoor::cli

@@ -4,11 +4,9 @@
 #include "commands.h"
 
 #include "quenmoor/analysis/program_state.h"
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/processing_window/processing_window_state.h"
-#include "quenmoor/rendering/rendering_files.h"
 
 #include <exception>
 #include <string>
@@ -27,7 +25,9 @@ constexpr const char* kUsageRest =
     "  --root DIR  use DIR as the root folder for this run (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
     "  --help      show this text\n"
     "\n"
-    "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary.\n"
+    "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
+    "a voicing made before under the same name is replaced, and its line then ends in a sixth field\n"
+    "saying so.\n"
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
     "2 when the root folder could not be prepared or the arguments are wrong.\n";
 
@@ -40,12 +40,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     if (!words.operands.empty()) return refuseWord(words.operands.front(), context, usage);
     const RootFolder& root = words.root;
 
-    try {
-        ensureInstalledLayout(root, renderingLayoutFiles(root));
-    } catch (const std::exception& error) {
-        context.err << context.program << ": cannot prepare the root folder: " << error.what() << "\n";
-        return 2;
-    }
+    if (!prepareRoot(root, context)) return 2;
 
     ProgramState program{root, {}, {}};
     ProcessingWindowState window(program);
@@ -63,7 +58,8 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         const char* kind = waveKindText(item.kind);
         context.out << item.file << '\t' << (*kind ? kind : "-") << '\t'
                     << (item.voicingName.empty() ? "-" : item.voicingName) << '\t' << item.milliseconds
-                    << " ms\t" << batchResultText(item.result) << std::endl;
+                    << " ms\t" << batchResultText(item.result)
+                    << (item.replaced ? "\treplaced the voicing made before" : "") << std::endl;
     };
 
     const std::vector<BatchItem> items = Batch(window, hooks);

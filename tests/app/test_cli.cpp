@@ -1,5 +1,6 @@
 // quenmoor-cli and its alias quenmoor-batch: the dispatch, the help texts, and "process" on a root
-// folder with a good, a rejected and no recording, with its output lines and exit codes.
+// folder with a good, a rejected and no recording, with its output lines and exit codes, and
+// "import" of sound files.
 
 #include "cli_run.h"
 
@@ -34,6 +35,7 @@ TEST(Cli, HelpListsTheCommandsAndEachCommandHasItsOwn) {
     const ToolRun help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("process"));
+    EXPECT_THAT(help.out, HasSubstr("import"));
     const ToolRun processHelp = cli({"process", "--help"});
     EXPECT_EQ(processHelp.status, 0);
     EXPECT_THAT(processHelp.out, HasSubstr("Usage: quenmoor-cli process [--root DIR]"));
@@ -72,6 +74,33 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     EXPECT_THAT(run.err, HasSubstr("\"a stereo.wav\": incompatible .wav file"));
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "b good" / "b good (g).png"));
     EXPECT_TRUE(fs::exists(folder.path() / "Waves" / "a stereo.wav"));
+
+    // Again under the same name: replaced without a question, and the line says so.
+    test::writeFile(folder.path() / "Waves" / "b good.wav",
+                    test::voiceFile(test::sineSamples(16000, 330, 32000, 8000)));
+    fs::remove(folder.path() / "Waves" / "a stereo.wav");
+    const ToolRun again = cli({"process", "--root", root});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_THAT(again.out, HasSubstr("\tok\treplaced the voicing made before\n"));
+}
+
+TEST(Cli, ImportTakesSoundFilesInAndNamesThoseItCannot) {
+    test::TempFolder folder, outside;
+    const std::string root = folder.path().string();
+    test::writeFile(outside.path() / "cd.wav", test::cdToneFile());
+    test::writeFile(outside.path() / "voice.wav", test::voiceFile(test::sineSamples(3200, 22, 3200, 8000)));
+
+    const ToolRun run =
+        cli({"import", (outside.path() / "cd.wav").string(), (outside.path() / "voice.wav").string(),
+             (outside.path() / "missing.mp3").string(), "--root", root});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("cd.wav\tcd.wav\tconverted\n"));
+    EXPECT_THAT(run.out, HasSubstr("voice.wav\tvoice.wav\tcopied\n"));
+    EXPECT_THAT(run.out, HasSubstr("missing.mp3\t-\tfailed\n"));
+    EXPECT_THAT(run.err, HasSubstr("missing.mp3"));
+    EXPECT_EQ(test::readFile(folder.path() / "Waves" / "voice.wav"),
+              test::readFile(outside.path() / "voice.wav"));
+    EXPECT_EQ(cli({"import", "--root", root}).status, 2);
 }
 
 } // namespace

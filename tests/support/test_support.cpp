@@ -83,6 +83,20 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::vector<std::uint8_t> toneRecording() {
+    return voiceFile(sineSamples(16000, 220, 32000, 8000));
+}
+
+std::vector<std::uint8_t> cdToneFile() {
+    std::vector<std::uint8_t> data;
+    for (const std::int16_t v : sineSamples(4410, 44, 4410, 9000))
+        for (int channel = 0; channel < 2; ++channel) {
+            data.push_back(static_cast<std::uint8_t>(v & 255));
+            data.push_back(static_cast<std::uint8_t>((v >> 8) & 255));
+        }
+    return waveFile(2, 44100, 16, data);
+}
+
 std::filesystem::path placeRecordingTemplate(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / "(voice32k).wav";
     writeFile(path, voiceFile({}));

@@ -2,6 +2,8 @@
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/import/audio_decoding.h"
+#include "quenmoor/import/recording_import.h"
 #include "quenmoor/platform/files.h"
 
 #include <algorithm>
@@ -35,6 +37,23 @@ long long millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
 }
+
+bool voicingExists(const ProcessingWindowState& state, const std::string& file) {
+    const std::string name = voicingNameOf(file);
+    std::error_code ec;
+    return !name.empty() && fs::is_directory(state.processing.program.root.matrices() / name, ec);
+}
+
+// Chooses the listed recording of this name, as a click on it would.
+void chooseByName(ProcessingWindowState& state, const std::string& file, const MessageFn& message) {
+    const auto found = std::find(state.fileEntries.begin(), state.fileEntries.end(), file);
+    if (found != state.fileEntries.end())
+        CheckWave(state, static_cast<int>(found - state.fileEntries.begin()), message);
+}
+
+// One run on the selection; askBeforeReplacing is false where the batch asked already.
+RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks,
+                       bool askBeforeReplacing);
 
 } // namespace
 
@@ -111,10 +130,82 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
     state.rejectedFile.clear();
 }
 
+void ResolveRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    const std::string name = state.rejectedFile;
+    if (name.empty()) return;
+    const fs::path file = state.wavesFolder() / name;
+    const RejectionChoice choice = hooks.chooseForRejected
+                                       ? hooks.chooseForRejected(name, rejectionReason(file))
+                                       : RejectionChoice::Keep;
+    if (choice == RejectionChoice::Delete) {
+        DeleteRejected(state, hooks);
+        return;
+    }
+    leaveRejection(state);
+    RereadListing(state);
+    if (choice != RejectionChoice::Convert) return;
+    try {
+        const ImportResult made = importRecording(file, state.wavesFolder());
+        RereadListing(state);
+        chooseByName(state, made.fileName, hooks.message);
+    } catch (const ImportError& e) {
+        showMessage(hooks.message, e.what());
+    }
+}
+
+std::vector<std::string> AddRecordings(ProcessingWindowState& state, const std::vector<fs::path>& files,
+                                       const ProcessingWindowHooks& hooks) {
+    std::vector<std::string> added;
+    if (!state.file1.enabled) return added;
+    std::string failures;
+    for (const fs::path& file : files) {
+        try {
+            added.push_back(importRecording(file, state.wavesFolder()).fileName);
+        } catch (const ImportError& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        }
+    }
+    if (!added.empty()) {
+        RereadListing(state);
+        if (!state.batchRunning) state.batch.enabled = true;
+    }
+    if (!failures.empty()) showMessage(hooks.message, failures);
+    return added;
+}
+
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    return runSequence(state, hooks, true);
+}
+
+namespace {
+
+RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks,
+                       bool askBeforeReplacing) {
     auto& processing = state.processing;
-    processing.recordingFile = state.selectedFile;
     RunOutcome outcome;
+    const std::string file = state.selectedFile;
+    if (!file.empty()) {
+        // The file may have been replaced since it was chosen: judge it again before running.
+        WaveKind kindNow = processing.waveKind;
+        try {
+            kindNow = checkWaveFile(state.wavesFolder() / file);
+        } catch (const std::exception&) {
+            // Gone or unreadable: the run reports it.
+        }
+        if (kindNow == WaveKind::Empty) {
+            CheckWave(state, state.selectedIndex, hooks.message);
+            ResolveRejected(state, hooks);
+            outcome.message = "\"" + file + "\" is no longer a recording that can be processed.";
+            return outcome;
+        }
+        if (askBeforeReplacing && hooks.ask && voicingExists(state, file) &&
+            !hooks.ask("The voicing \"" + voicingNameOf(file) +
+                       "\" exists already. Replace it with a new one made from \"" + file + "\"?")) {
+            outcome.message = "The voicing \"" + voicingNameOf(file) + "\" was kept.";
+            return outcome;
+        }
+    }
+    processing.recordingFile = file;
 
     state.listRefreshOn = false;
     state.refresherRunning = false;
@@ -152,12 +243,16 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
     return outcome;
 }
 
+} // namespace
+
 const char* batchResultText(BatchResult result) {
     switch (result) {
     case BatchResult::Processed:
         return "ok";
     case BatchResult::Rejected:
         return "rejected";
+    case BatchResult::Kept:
+        return "kept";
     case BatchResult::Failed:
         break;
     }
@@ -167,6 +262,22 @@ const char* batchResultText(BatchResult result) {
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
     std::vector<BatchItem> items;
     state.batchRunning = true;
+    // One question for every voicing the batch would replace; a no keeps those recordings waiting.
+    RereadListing(state);
+    std::set<std::string> keep;
+    for (const std::string& file : state.fileEntries)
+        if (voicingExists(state, file)) keep.insert(file);
+    if (!keep.empty() && hooks.ask) {
+        std::string names;
+        for (const std::string& file : keep) names += "\n  " + voicingNameOf(file);
+        const bool one = keep.size() == 1;
+        if (hooks.ask(std::to_string(keep.size()) + (one ? " voicing exists" : " voicings exist") +
+                      " already and would be replaced:" + names + "\nReplace " + (one ? "it?" : "them?") +
+                      " (No processes only the other recordings.)"))
+            keep.clear();
+    } else {
+        keep.clear();
+    }
     std::set<std::string> tried;
     for (;;) {
         RereadListing(state);
@@ -178,15 +289,21 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         const auto started = std::chrono::steady_clock::now();
         BatchItem item;
         item.file = *next;
-        CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
-        item.kind = state.processing.waveKind;
-        if (state.selectedFile.empty()) {
+        if (!keep.contains(item.file)) {
+            CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
+            item.kind = state.processing.waveKind;
+        }
+        if (keep.contains(item.file)) {
+            item.result = BatchResult::Kept;
+        } else if (state.selectedFile.empty()) {
             item.result = BatchResult::Failed; // could not be read; the check said why
         } else if (item.kind == WaveKind::Empty) {
             leaveRejection(state);
             item.result = BatchResult::Rejected;
         } else {
-            const RunOutcome outcome = Sequence(state, hooks);
+            item.replaced = voicingExists(state, item.file);
+            const RunOutcome outcome = runSequence(state, hooks, false);
+            item.replaced = item.replaced && outcome.ok;
             item.voicingName = outcome.voicingName;
             item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
         }

@@ -7,7 +7,13 @@
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -17,6 +23,39 @@ namespace quenmoor {
 namespace {
 
 constexpr int kRefresherInterval = 4096;
+
+const QString kSoundFileFilter =
+    QStringLiteral("Sound files (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.mp3);;All files (*)");
+
+// The local files among dropped URLs.
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+RejectionChoice askRejectionChoice(QWidget* parent, const std::string& file, const std::string& reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Harmonic Processing"),
+                    QStringLiteral("\"%1\" cannot be processed.\n\n%2")
+                        .arg(QString::fromStdString(file), QString::fromStdString(reason)),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("RejectionChoice"));
+    box.setInformativeText(QStringLiteral("Convert makes a new recording of it that can be processed; the "
+                                          "original stays.\nDelete removes \"%1\" from the Waves folder.\n"
+                                          "Keep leaves it there.")
+                               .arg(QString::fromStdString(file)));
+    QPushButton* convert = box.addButton(QStringLiteral("Convert"), QMessageBox::AcceptRole);
+    QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
+    box.setDefaultButton(convert);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == convert) return RejectionChoice::Convert;
+    if (box.clickedButton() == remove) return RejectionChoice::Delete;
+    return RejectionChoice::Keep;
+}
 
 void apply(QWidget* widget, const ControlState& control) {
     widget->setEnabled(control.enabled);
@@ -67,6 +106,8 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     recordingList_->setObjectName(QStringLiteral("File1"));
     recordingList_->setGeometry(6, 568, 427, 26);
     recordingList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordingList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    setAcceptDrops(true);
 
     auto makeButton = [this](const char* name, const char* caption, QRect place, double points) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
@@ -100,11 +141,19 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
                              const std::filesystem::path& workingFolder) {
         return startProgram(program, arguments, workingFolder);
     };
+    hooks_.chooseForRejected = [this](const std::string& file, const std::string& reason) {
+        return askRejectionChoice(this, file, reason);
+    };
+    hooks_.ask = [this](const std::string& question) {
+        return QMessageBox::question(this, QStringLiteral("Harmonic Processing"),
+                                     QString::fromStdString(question)) == QMessageBox::Yes;
+    };
 
     connect(recordingList_, &QListWidget::itemSelectionChanged, this, [this] {
         const auto selected = recordingList_->selectedItems();
         if (!selected.isEmpty()) fileChosen(recordingList_->row(selected.first()));
     });
+    connect(recordingList_, &QListWidget::customContextMenuRequested, this, &ProcessingWindow::showListMenu);
     connect(badFileButton_, &QPushButton::clicked, this, &ProcessingWindow::badFileClicked);
     connect(processButton_, &QPushButton::clicked, this, &ProcessingWindow::processClicked);
     connect(batchButton_, &QPushButton::clicked, this, &ProcessingWindow::batchInvoked);
@@ -159,7 +208,7 @@ void ProcessingWindow::fileChosen(int row) {
 }
 
 void ProcessingWindow::badFileClicked() {
-    DeleteRejected(state_, hooks_);
+    ResolveRejected(state_, hooks_);
     syncFromState();
 }
 
@@ -188,6 +237,34 @@ void ProcessingWindow::closeClicked() {
 void ProcessingWindow::refresherTick() {
     RefresherTick(state_);
     syncFromState();
+}
+
+void ProcessingWindow::addFiles(const QStringList& paths) {
+    std::vector<std::filesystem::path> files;
+    for (const QString& path : paths) files.emplace_back(path.toStdString());
+    AddRecordings(state_, files, hooks_);
+    syncFromState();
+}
+
+void ProcessingWindow::showListMenu(const QPoint& at) {
+    QMenu menu(this);
+    QAction* add = menu.addAction(QStringLiteral("Add recordings…"));
+    add->setEnabled(state_.file1.enabled);
+    if (menu.exec(recordingList_->viewport()->mapToGlobal(at)) != add) return;
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"), QString(), kSoundFileFilter);
+    if (!paths.isEmpty()) addFiles(paths);
+}
+
+void ProcessingWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (state_.file1.enabled && !localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ProcessingWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (!state_.file1.enabled || files.isEmpty()) return;
+    event->acceptProposedAction();
+    addFiles(files);
 }
 
 void ProcessingWindow::reject() {

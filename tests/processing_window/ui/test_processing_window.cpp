@@ -6,7 +6,9 @@
 
 #include "test_support.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,9 +28,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::uint8_t> goodRecording() {
-    return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
-}
 std::vector<std::uint8_t> stereoRecording() {
     return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0));
 }
@@ -42,6 +41,12 @@ class ProcessingWindowTest : public ::testing::Test {
     void open() {
         form = std::make_unique<ProcessingWindow>(program);
         form->hooks().message = [this](const std::string& text) { messages.push_back(text); };
+        // The window's own questions are modal boxes; here they answer at once.
+        if (!realRejectionBox)
+            form->hooks().chooseForRejected = [this](const std::string&, const std::string&) {
+                return rejectionChoice;
+            };
+        form->hooks().ask = [](const std::string&) { return true; };
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -70,12 +75,15 @@ class ProcessingWindowTest : public ::testing::Test {
     ProgramState program{temp.root(), {}, {}};
     std::unique_ptr<ProcessingWindow> form;
     std::vector<std::string> messages;
+    RejectionChoice rejectionChoice = RejectionChoice::Keep;
+    bool realRejectionBox = false;
 };
 
-TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAccepted) {
+TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeResolvedThenAGoodOneIsAccepted) {
     addRecording("bad.wav", stereoRecording());
-    addRecording("good.wav", goodRecording());
+    addRecording("good.wav", test::toneRecording());
     open();
+    rejectionChoice = RejectionChoice::Delete;
     EXPECT_EQ(listed(), QStringList({"bad.wav", "good.wav"}));
     EXPECT_FALSE(button("Sequence")->isEnabled());
     EXPECT_FALSE(button("BadFile")->isVisible());
@@ -118,7 +126,7 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAcce
 }
 
 TEST_F(ProcessingWindowTest, RecordWithoutRecorderProgramSaysSoAndHidesTheTemplate) {
-    addRecording("take.wav", goodRecording());
+    addRecording("take.wav", test::toneRecording());
     open();
     click("Recorder");
     const fs::path waveTemplate = temp.root().waves() / "(voice32k).wav";
@@ -164,10 +172,10 @@ TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) 
         starts.push_back(arguments);
         return true;
     };
-    test::writeFile(temp.root().source() / "(voice32k).wav", goodRecording());
+    test::writeFile(temp.root().source() / "(voice32k).wav", test::toneRecording());
     click("Recorder");
     ASSERT_THAT(starts, ElementsAre(ElementsAre(waveTemplate.string())));
-    EXPECT_NE(test::readFile(waveTemplate), goodRecording());
+    EXPECT_NE(test::readFile(waveTemplate), test::toneRecording());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -186,8 +194,8 @@ TEST_F(ProcessingWindowTest, RecordWithoutTemplateSaysSoAndStartsNothing) {
 
 TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
     addRecording("a stereo.wav", stereoRecording());
-    addRecording(",.wav", goodRecording()); // accepted, but its voicing name is empty
-    addRecording("good.wav", goodRecording());
+    addRecording(",.wav", test::toneRecording()); // accepted, but its voicing name is empty
+    addRecording("good.wav", test::toneRecording());
     open();
     ASSERT_TRUE(form->state().batch.enabled);
     EXPECT_FALSE(button("Batch")->isVisible());
@@ -201,7 +209,7 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
     EXPECT_EQ(items[2].result, BatchResult::Processed);
     EXPECT_EQ(listed(), QStringList({",.wav", "a stereo.wav"}));
     EXPECT_EQ(test::readFile(temp.root().waves() / "a stereo.wav"), stereoRecording());
-    EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), goodRecording());
+    EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), test::toneRecording());
     EXPECT_TRUE(fs::exists(temp.root().completed() / "good.wav"));
     EXPECT_TRUE(fs::exists(temp.root().matrices() / "good" / "good (g).png"));
     EXPECT_EQ(program.processedVoicing, "good");
@@ -216,7 +224,7 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
 }
 
 TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
-    addRecording("take.wav", goodRecording());
+    addRecording("take.wav", test::toneRecording());
     fs::remove(temp.root().source() / "(silence32k).wav");
     program.processedVoicing = "earlier";
     open();
@@ -233,6 +241,36 @@ TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     EXPECT_FALSE(button("Sequence")->isEnabled());
     EXPECT_TRUE(form->findChild<QTimer*>("Refresher")->isActive());
     EXPECT_TRUE(form->state().listRefreshOn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessingWindowTest, RejectionButtonShowsWhatIsWrongAndKeepKeepsTheFile) {
+    addRecording("bad.wav", stereoRecording());
+    realRejectionBox = true;
+    open();
+    clickEntry("bad.wav");
+    ASSERT_TRUE(button("BadFile")->isVisible());
+    QString shown;
+    // Answers the box with "Keep" once it is up.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = box->text() + box->informativeText();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Keep") b->click();
+        answer.stop();
+    });
+    answer.start();
+    click("BadFile");
+    EXPECT_THAT(shown.toStdString(), HasSubstr("32000 Hz, 2 channels, 16-bit: needs mono 32000 Hz 16-bit"));
+    EXPECT_TRUE(fs::exists(temp.root().waves() / "bad.wav"));
+    EXPECT_FALSE(button("BadFile")->isVisible());
+    EXPECT_TRUE(file1()->isEnabled());
 }
 
 } // namespace

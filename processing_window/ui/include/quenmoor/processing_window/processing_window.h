@@ -3,9 +3,12 @@
 #include "quenmoor/processing_window/processing_window_state.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QListWidget;
 class QPushButton;
 class QTimer;
@@ -16,8 +19,9 @@ namespace quenmoor {
 class SurfaceView;
 
 // "Harmonic Processing": lists the recordings waiting in Waves, starts the recorder and runs the
-// processing of one recording (or of all of them), showing the run's drawing surfaces. Opened
-// modally by the main window; "Close" ends the modal display.
+// processing of one recording (or of all of them), showing the run's drawing surfaces. Sound files
+// dropped on it or added from the list's menu are taken in as new recordings. Opened modally by the
+// main window; "Close" ends the modal display.
 class ProcessingWindow : public QDialog {
     Q_OBJECT
   public:
@@ -40,13 +44,18 @@ class ProcessingWindow : public QDialog {
     void recordClicked();
     void closeClicked();
     void refresherTick();
+    // Sound files dropped on the window or chosen with "Add recordings…".
+    void addFiles(const QStringList& paths);
 
   protected:
     // Escape (or the window manager) may close the window only when "Close" could.
     void reject() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void applyListing();
+    void showListMenu(const QPoint& at);
 
     ProcessingWindowState state_;
     ProcessingWindowHooks hooks_;
