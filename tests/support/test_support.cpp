@@ -83,6 +83,12 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::vector<std::string> copyingPngConverter(const std::vector<PngConversion>& conversions) {
+    for (const auto& c : conversions)
+        std::filesystem::copy_file(c.bitmap, c.png, std::filesystem::copy_options::overwrite_existing);
+    return std::vector<std::string>(conversions.size());
+}
+
 std::vector<std::uint8_t> toneRecording() {
     return voiceFile(sineSamples(16000, 220, 32000, 8000));
 }

@@ -18,16 +18,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::string> copyingConverter(const std::vector<PngConversion>& conversions) {
-    for (const auto& c : conversions) fs::copy_file(c.bitmap, c.png, fs::copy_options::overwrite_existing);
-    return std::vector<std::string>(conversions.size());
-}
-
 class WindowProcedures : public ::testing::Test {
   protected:
     WindowProcedures() {
         hooks.message = [this](const std::string& m) { messages.push_back(m); };
-        hooks.convertToPng = copyingConverter;
+        hooks.convertToPng = test::copyingPngConverter;
         hooks.chooseForRejected = [this](const std::string& file, const std::string& reason) {
             offered.push_back(file + ": " + reason);
             return choice;
