@@ -7,6 +7,7 @@
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -247,10 +248,18 @@ void ProcessingWindow::addFiles(const QStringList& paths) {
 }
 
 void ProcessingWindow::showListMenu(const QPoint& at) {
+    showAddMenu(recordingList_->viewport()->mapToGlobal(at));
+}
+
+void ProcessingWindow::contextMenuEvent(QContextMenuEvent* event) {
+    showAddMenu(event->globalPos());
+}
+
+void ProcessingWindow::showAddMenu(const QPoint& globalPosition) {
     QMenu menu(this);
     QAction* add = menu.addAction(QStringLiteral("Add recordings…"));
     add->setEnabled(state_.file1.enabled);
-    if (menu.exec(recordingList_->viewport()->mapToGlobal(at)) != add) return;
+    if (menu.exec(globalPosition) != add) return;
     const QStringList paths =
         QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"), QString(), kSoundFileFilter);
     if (!paths.isEmpty()) addFiles(paths);

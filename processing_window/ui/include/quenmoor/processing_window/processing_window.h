@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QListWidget;
@@ -52,10 +53,13 @@ class ProcessingWindow : public QDialog {
     void reject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A right click on the window's black area offers "Add recordings…" as the list's menu does.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void applyListing();
     void showListMenu(const QPoint& at);
+    void showAddMenu(const QPoint& globalPosition);
 
     ProcessingWindowState state_;
     ProcessingWindowHooks hooks_;
