@@ -4,6 +4,7 @@
 
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/import/demo_recording.h"
+#include "quenmoor/platform/first_exposure_report.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/recorder_launcher.h"
 #include "quenmoor/platform/root_folder.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         window.show();
     else
         window.showMaximized();
+    quenmoor::FirstExposureReport::watch(&window);
     window.startUp();
     const int rc = app.exec();
     // Qt 6.4's PulseAudio clean-up can crash at exit: end at once.
