@@ -251,6 +251,26 @@ TEST_F(ImageViewTest, ScalesIntoTheViewKeepingProportions) {
     EXPECT_EQ(shown.pixel(7, 6), qRgb(0, 0, 0));
 }
 
+// Run again with QT_SCALE_FACTOR=1.5 (see tests/CMakeLists.txt): on a screen of more device pixels
+// than logical ones the picture is scaled once, to the screen's pixels, and painted as it is.
+TEST_F(ImageViewTest, PaintsThePictureAtTheScreensPixelRatio) {
+    Bitmap b(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) b.setPixel(x, y, (x + y) % 2 ? rgb(255, 255, 255) : rgb(200, 0, 0));
+    view.showPicture(qpath(writeBmp("c.bmp", b)));
+    view.resize(64, 64);
+    view.finishThumbnail(1, 32, 16);
+    const double ratio = view.devicePixelRatioF();
+    const QImage shown = view.displayImage();
+    EXPECT_EQ(shown.size(), QSize(64, 64) * ratio);
+    EXPECT_EQ(shown.devicePixelRatio(), ratio);
+    // Each picture pixel becomes a square block of whole screen pixels.
+    const int block = static_cast<int>(16 * ratio);
+    EXPECT_EQ(shown.pixel(block + 1, block + 1), qRgb(200, 0, 0));
+    EXPECT_EQ(shown.pixel(2 * block + 1, block + 1), qRgb(255, 255, 255));
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+}
+
 TEST_F(ImageViewTest, ClicksRaiseTheTwoNotifications) {
     int clicks = 0, seconds = 0;
     QObject::connect(&view, &ImageView::clicked, [&] { ++clicks; });

@@ -353,8 +353,14 @@ const QImage& ImageView::picture() const {
 }
 
 QImage ImageView::displayImage() const {
-    if (!display_.isNull() && display_.size() == size()) return display_;
-    QImage out(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    // Made at the screen's own resolution, so that the picture is scaled once, here, and painted
+    // pixel for pixel.
+    const double ratio = devicePixelRatioF();
+    const QSize physical(std::max(1, static_cast<int>(std::lround(width() * ratio))),
+                         std::max(1, static_cast<int>(std::lround(height() * ratio))));
+    if (!display_.isNull() && display_.size() == physical) return display_;
+    QImage out(physical, QImage::Format_RGB32);
+    out.setDevicePixelRatio(ratio);
     out.fill(Qt::black);
     const QImage& shown = picture();
     if (!shown.isNull()) {
@@ -367,7 +373,8 @@ QImage ImageView::displayImage() const {
                                                 shrinks ? Qt::SmoothTransformation : Qt::FastTransformation)
                                         .convertToFormat(QImage::Format_RGB32);
         const int left = (out.width() - scaled.width()) / 2, top = (out.height() - scaled.height()) / 2;
-        const int w = scaled.width(), h = scaled.height(), f = frameWidth_;
+        const int w = scaled.width(), h = scaled.height();
+        const int f = static_cast<int>(std::lround(frameWidth_ * ratio));
         uchar* outBits = out.bits();
         const qsizetype outStride = out.bytesPerLine();
         for (int y = 0; y < h; ++y) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quenmoor {
 
 namespace {
@@ -55,6 +57,34 @@ void showEntries(QComboBox* box, const std::vector<std::string>& entries) {
 void fitRowsToView(QListWidget* list) {
     const QSize row(list->viewport()->width(), list->viewport()->height());
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(row);
+}
+
+void setTabOrderByPlace(QWidget* window) {
+    const auto insideFocusable = [window](const QWidget* widget) {
+        for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+            if (w->focusPolicy() & Qt::TabFocus) return true;
+        return false;
+    };
+    struct Stop {
+        QWidget* widget;
+        QPoint place;
+    };
+    std::vector<Stop> stops;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->isWindow() && !insideFocusable(widget))
+            stops.push_back({widget, widget->mapTo(window, QPoint(0, 0))});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.place.y() < b.place.y(); });
+    // Tops a few pixels apart (a list box and the buttons beside it) still read as one row.
+    constexpr int kRowSlack = 8;
+    for (auto row = stops.begin(); row != stops.end();) {
+        const int top = row->place.y();
+        const auto end =
+            std::find_if(row, stops.end(), [top](const Stop& s) { return s.place.y() > top + kRowSlack; });
+        std::stable_sort(row, end, [](const Stop& a, const Stop& b) { return a.place.x() < b.place.x(); });
+        row = end;
+    }
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
 }
 
 void showWarning(QWidget* window, const std::string& text) {

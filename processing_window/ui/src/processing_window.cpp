@@ -3,12 +3,14 @@
 #include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/program_starter.h"
+#include "quenmoor/platform/scroll_bar_style.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -19,6 +21,9 @@ namespace quenmoor {
 namespace {
 
 constexpr int kRefresherInterval = 4096;
+// The file list's scroll bar, in logical pixels: its two arrows share the one row's height, so
+// they are made wide enough to see and hit.
+constexpr int kListScrollBarWidth = 22;
 constexpr const char* kWindowTitle = "Harmonic Processing";
 
 long long millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -79,6 +84,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     recordingList_->setGeometry(6, 568, 427, 26);
     recordingList_->setSelectionMode(QAbstractItemView::SingleSelection);
     recordingList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    ScrollBarStyle::apply(recordingList_->verticalScrollBar(), kListScrollBarWidth);
 
     auto makeButton = [this](const char* name, const char* caption, QRect place, double points) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
@@ -127,6 +133,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
 
     OpenProcessingWindow(state_);
     syncFromState();
+    setTabOrderByPlace(this);
     // Focus would make the list's first row current, which looks chosen though nothing is.
     closeButton_->setFocus();
     // Scales the 800 × 600 layout to whatever size the window is given.
@@ -161,6 +168,8 @@ void ProcessingWindow::syncFromState() {
     apply(stageButtons_[1], state_.logFft);
     apply(stageButtons_[2], state_.saveMaps);
     badFileButton_->raise();
+    // What the rejected file's button covers cannot be reached by the keyboard either.
+    recordButton_->setFocusPolicy(state_.badFile.visible ? Qt::NoFocus : Qt::StrongFocus);
     for (int k = 1; k <= 7; ++k) {
         pictures_[k]->setVisible(state_.pictureVisible[k]);
         pictures_[k]->update();

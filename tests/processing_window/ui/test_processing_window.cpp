@@ -4,10 +4,12 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/processing_window/processing_window.h"
 
+#include "tab_walk.h"
 #include "test_support.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -258,6 +260,42 @@ TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTel
     click("Sequence");
     EXPECT_THAT(form->windowTitle().toStdString(), StartsWith("Harmonic Processing \u2014 take made in "));
     EXPECT_THAT(form->windowTitle().toStdString(), EndsWith(" s"));
+}
+
+// The one-row list's arrows share the row's height; they must still be wide enough to see and hit,
+// at every window scale: a press in the lower and the upper quarter of the bar steps the list.
+TEST_F(ProcessingWindowTest, TheListsScrollArrowsGrowWithTheWindowAndStepTheList) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) addRecording(name, goodRecording());
+    open();
+    form->setWindowState(Qt::WindowNoState);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        form->resize(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = file1()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_GE(bar->width(), 20 * scale);
+        EXPECT_EQ(bar->value(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() * 3 / 4));
+        EXPECT_EQ(bar->value(), 1);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 4));
+        EXPECT_EQ(bar->value(), 0);
+        // Whole rows still: the wider bar narrows the rows, not their height.
+        EXPECT_EQ(file1()->visualItemRect(file1()->item(0)).height(), file1()->viewport()->height());
+    }
+}
+
+// Tab reaches the list and the buttons shown in reading order; while the rejected file's button
+// covers "Record" and "Process", the keyboard cannot reach them either.
+TEST_F(ProcessingWindowTest, TabWalksTheShownControlsInReadingOrder) {
+    addRecording("bad.wav", stereoRecording());
+    addRecording("good.wav", goodRecording());
+    open();
+    clickEntry("good.wav");
+    EXPECT_EQ(test::tabWalk(form.get(), "File1").join(' ').toStdString(), "File1 Recorder Sequence Done");
+    clickEntry("bad.wav");
+    ASSERT_TRUE(button("BadFile")->isVisible());
+    EXPECT_EQ(test::tabWalk(form.get(), "BadFile").join(' ').toStdString(), "BadFile");
 }
 
 } // namespace

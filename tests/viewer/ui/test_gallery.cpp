@@ -8,6 +8,7 @@
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/main_window.h"
 
+#include "tab_walk.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -268,5 +269,21 @@ TEST_P(ScaledMainWindowTest, ClicksAtLogicalPlacesPickThumbnailsAndLaterPlacesSt
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledMainWindowTest,
                          ::testing::Values(WindowSize{800, 600, 1.0}, WindowSize{1200, 900, 1.5},
                                            WindowSize{1600, 1200, 2.0}, WindowSize{1920, 1080, 1.8}));
+
+// Tab reaches every control shown, once, in reading order: the right-hand column from the top, then
+// the bottom bar; under a secondary channel's panel, the panel's controls take the covered ones'
+// turn.
+TEST_F(GalleryTest, TabWalksTheShownControlsInReadingOrder) {
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    // Of each group of options, Tab reaches the chosen one; the arrow keys move the choice.
+    EXPECT_EQ(test::tabWalk(window.get(), "Resize").join(' ').toStdString(),
+              "Resize Dynamics Depth iDensity Density Divisor(0) Compute Jump2 Portacles ShowData Listings "
+              "Processing Done");
+
+    QTest::mouseClick(window->findChild<QPushButton*>("Jump2"), Qt::LeftButton);
+    EXPECT_EQ(
+        test::tabWalk(window.get(), "Devices2").join(' ').toStdString(),
+        "Devices2 iDensity2 Density2 Divisor2(0) Compute2 Jump3 Portacles ShowData Listings Processing Done");
+}
 
 } // namespace

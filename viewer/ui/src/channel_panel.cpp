@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/channel_panel.h"
 
+#include "quenmoor/platform/scroll_bar_style.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/rendering/rendering_computation.h"
 
@@ -62,6 +63,8 @@ QScrollBar* makeDensity(QWidget* parent, const QString& name, QRect place) {
     // Qt's scroll bars invert their keys by default; the right arrow must raise the density.
     bar->setInvertedControls(false);
     bar->setFocusPolicy(Qt::StrongFocus);
+    // Square arrows at every window scale.
+    ScrollBarStyle::apply(bar, place.height());
     return bar;
 }
 

@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/gallery_panel.h"
 
 #include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/scroll_bar_style.h"
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QCheckBox>
@@ -78,6 +79,11 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
     depth_->setRange(0, 100);
     depth_->setSingleStep(1);
     depth_->setPageStep(5);
+    // Reached by Tab like the channels' bars, with the right arrow deepening.
+    depth_->setFocusPolicy(Qt::StrongFocus);
+    depth_->setInvertedControls(false);
+    // Square arrows at every window scale.
+    ScrollBarStyle::apply(depth_, 15);
     connect(depth_, &QScrollBar::valueChanged, this, &GalleryPanel::depthChanged);
 
     // A size smaller than the title's: our sans-serif face is wider than the one the column was
@@ -137,9 +143,12 @@ void GalleryPanel::sync(const ViewerState& state) {
     dynamics_->setEnabled(state.gallery.dynamicsBoxEnabled);
     depth_->setEnabled(g.depthEnabled);
     portacles_->setEnabled(g.portaclesEnabled);
-    for (QWidget* w : std::initializer_list<QWidget*>{selectee_, resize_, dynamics_, depth_, orientation_,
-                                                      contrast_, label3_, label4_, ratio_, norm_})
-        w->setVisible(g.columnShown);
+    for (QWidget* w : {selectee_, label3_, label4_, ratio_, norm_}) w->setVisible(g.columnShown);
+    // A secondary or tertiary channel's panel covers the depth controls: hidden, no tail of a caption
+    // shows beside the panel and the keyboard does not reach them.
+    const bool covered = state.channels.panelShown != 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{resize_, dynamics_, depth_, orientation_, contrast_})
+        w->setVisible(g.columnShown && !covered);
 }
 
 void GalleryPanel::raiseMatrix() {

@@ -171,6 +171,7 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     });
 
     syncAll();
+    setTabOrderByPlace(this);
     // Last, so that it finds every control in its logical place.
     layout_ = new LogicalLayout(this, QSize(800, 600));
 }
@@ -219,7 +220,9 @@ void MainWindow::syncChannels() {
         ChannelPanel& panel = channelPanel(c);
         panel.sync();
         panel.syncNavigation(state_.channels.jumpButtonsEnabled);
-        panel.setVisible(c == 1 ? state_.gallery.columnShown : state_.channels.panelShown == c);
+        // The primary's controls are hidden under the panel that covers them.
+        panel.setVisible(c == 1 ? state_.gallery.columnShown && state_.channels.panelShown == 0
+                                : state_.channels.panelShown == c);
     }
 }
 
@@ -281,6 +284,8 @@ void MainWindow::devicesChosen(int channel, int index) {
 
 void MainWindow::channelNavigationClicked(int channel) {
     ChannelNavigationClicked(state_, channel);
+    // The gallery's depth controls hide under a secondary or tertiary panel.
+    syncGallery();
     syncChannels();
 }
 

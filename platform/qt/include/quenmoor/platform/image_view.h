@@ -79,7 +79,8 @@ class ImageView : public QWidget {
     bool hasPicture() const { return !base_.isNull(); }
     // The shown picture at its own size, with every treatment; null when the view is empty.
     const QImage& picture() const;
-    // What the view paints: the picture scaled into the view's size, with the thumbnail frame.
+    // What the view paints: the picture scaled into the view's size in the screen's pixels (its
+    // device pixel ratio is the view's), with the thumbnail frame.
     QImage displayImage() const;
 
   signals:

@@ -27,6 +27,12 @@ void showEntries(QComboBox* box, const std::vector<std::string>& entries);
 // row at every window scale, never a half of the next.
 void fitRowsToView(QListWidget* list);
 
+// Tab walks the window's controls in reading order: by rows from the top, each row from the left;
+// controls whose tops lie within a few pixels of a row's first one belong to that row. Controls are
+// the widgets that take focus by Tab, not counting the insides of one that does (a combo box's).
+// Call once every control is in its place; controls made later follow in the order they are made.
+void setTabOrderByPlace(QWidget* window);
+
 // A warning box over the window, titled with the window's title.
 void showWarning(QWidget* window, const std::string& text);
 
