@@ -33,29 +33,10 @@ using namespace quenmoor;
 
 namespace {
 
-constexpr const char* kRecording = "Bench Ah.wav";
 constexpr const char* kLetters = "abcdefpqg";
 
-// A temporary root with the installed layout, one processing state and the recording's bytes.
-struct Fixture {
-    Fixture() : recording(voiceLikeRecording()) {
-        BuildChartTables(state);
-        state.recordingFile = kRecording;
-        state.waveKind = WaveKind::Voice;
-        hooks.yield = [] {};
-        hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
-        hooks.convertToPng = convertBitmapsToPng;
-    }
-
-    void placeRecording() {
-        writeWholeFile(root.program.root.waves() / kRecording, recording);
-        clearWorkingSurfaces(state);
-    }
-
-    BenchRoot root;
-    ProcessingState state{root.program};
-    ProcessingHooks hooks;
-    std::vector<std::uint8_t> recording;
+struct Fixture : BenchRun {
+    Fixture() : BenchRun(convertBitmapsToPng) {}
 };
 
 void BM_ProcessingRun(benchmark::State& bench) {

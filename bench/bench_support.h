@@ -5,6 +5,7 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/processing_state.h"
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
@@ -70,6 +71,31 @@ class BenchRoot {
         std::filesystem::create_directories(folder);
         return folder;
     }
+};
+
+// A temporary root and a processing state ready to make the voicing "Bench Ah" from
+// voiceLikeRecording(); placeRecording() puts the recording in Waves and clears the surfaces, as
+// before each run.
+struct BenchRun {
+    explicit BenchRun(PngConverter convertToPng) : recording(voiceLikeRecording()) {
+        BuildChartTables(state);
+        state.recordingFile = "Bench Ah.wav";
+        state.waveKind = WaveKind::Voice;
+        state.program.processedVoicing = "Bench Ah";
+        hooks.yield = [] {};
+        hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
+        hooks.convertToPng = std::move(convertToPng);
+    }
+
+    void placeRecording() {
+        writeWholeFile(root.program.root.waves() / state.recordingFile, recording);
+        clearWorkingSurfaces(state);
+    }
+
+    BenchRoot root;
+    ProcessingState state{root.program};
+    ProcessingHooks hooks;
+    std::vector<std::uint8_t> recording;
 };
 
 // Makes the voicing "Bench Ah" from voiceLikeRecording() in the program's root with one whole

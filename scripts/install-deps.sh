@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config clang-format
     qt6-base-dev qt6-multimedia-dev libgl-dev
-    libsndfile1-dev libsoxr-dev
+    libsndfile1-dev libsoxr-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
     clang libclang-rt-dev
     xvfb pulseaudio pulseaudio-utils sox

@@ -6,8 +6,7 @@
 
 #include <array>
 #include <cmath>
-#include <future>
-#include <span>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -63,65 +62,47 @@ struct ImageSums {
     Sums signedReal{}, signedModulus{};  // S_R, S_C
 };
 
-enum class Family { Imaginary, Real, Complex };
-
 ImageSums sumImages(ProcessingState& state) {
-    ImageSums sums;
+    // Every level is a whole number below 256 and every sign −1, 0 or 1, so each sum is a whole
+    // number far below 2^53: added up in whole numbers, pixel by pixel in memory order, it is
+    // exactly the double that adding the levels one by one as doubles gives, in any order.
+    using WholeSums = std::array<std::array<std::int64_t, 4>, 4>;
+    WholeSums imaginary{}, real{}, modulus{}, signedReal{}, signedModulus{};
     const std::array<const ComplexGrid*, 4> spectra = {&state.magnitudeSpectrum, &state.chromaRedSpectrum,
                                                        &state.chromaGreenSpectrum, &state.chromaBlueSpectrum};
-    struct Image {
-        int number; // k of MatrixColours
-        Family family;
-        int firstChannel, lastChannel;
-    };
-    // (a), (d), (c), (f) on this thread, (b), (e) on a second: each sum belongs to one image and is
-    // added up in the same order either way, so the split changes no bit.
-    constexpr std::array<Image, 6> images = {{{1, Family::Imaginary, 0, 0},
-                                              {4, Family::Imaginary, 1, 3},
-                                              {3, Family::Complex, 0, 0},
-                                              {6, Family::Complex, 1, 3},
-                                              {2, Family::Real, 0, 0},
-                                              {5, Family::Real, 1, 3}}};
-    const auto sumOver = [&](std::span<const Image> subset) {
-        for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y) {
-                const int zone = zoneOf(x, y);
-                for (const Image& image : subset) {
-                    const Colour colour = state.matrixColour(x, y, image.number);
-                    for (int k = image.firstChannel; k <= image.lastChannel; ++k) {
-                        const double level = levelOf(colour, k);
-                        const Complex& cell = (*spectra[k])(x + 1, y + 1);
-                        Sums* plain = nullptr;
-                        Sums* weighted = nullptr;
-                        double sign = 0;
-                        switch (image.family) {
-                        case Family::Imaginary:
-                            plain = &sums.imaginary;
-                            break;
-                        case Family::Real:
-                            plain = &sums.real;
-                            weighted = &sums.signedReal;
-                            sign = signOf(cell.re);
-                            break;
-                        case Family::Complex:
-                            plain = &sums.modulus;
-                            weighted = &sums.signedModulus;
-                            sign = signOf(cell.re) * signOf(cell.im);
-                            break;
-                        }
-                        (*plain)[0][k] += level;
-                        (*plain)[zone][k] += level;
-                        if (weighted) {
-                            (*weighted)[0][k] += level * sign;
-                            (*weighted)[zone][k] += level * sign;
-                        }
-                    }
-                }
+    const auto sign = [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int zone = zoneOf(x, y);
+            // Channel k of the imaginary, real and complex images: grey in (a), (b), (c), red, green
+            // and blue in (d), (e), (f).
+            for (int k = 0; k <= 3; ++k) {
+                const int first = k == 0 ? 1 : 4;
+                const Complex& cell = (*spectra[k])(x + 1, y + 1);
+                const int re = sign(cell.re);
+                const int imaginaryLevel = levelOf(state.matrixColour(x, y, first), k);
+                const int realLevel = levelOf(state.matrixColour(x, y, first + 1), k);
+                const int modulusLevel = levelOf(state.matrixColour(x, y, first + 2), k);
+                imaginary[zone][k] += imaginaryLevel;
+                real[zone][k] += realLevel;
+                modulus[zone][k] += modulusLevel;
+                signedReal[zone][k] += realLevel * re;
+                signedModulus[zone][k] += modulusLevel * re * sign(cell.im);
             }
+        }
+
+    ImageSums sums;
+    const auto toDoubles = [](WholeSums& whole, Sums& out) {
+        for (int k = 0; k <= 3; ++k) {
+            whole[0][k] = whole[1][k] + whole[2][k] + whole[3][k];
+            for (int z = 0; z <= 3; ++z) out[z][k] = static_cast<double>(whole[z][k]);
+        }
     };
-    auto realImages = std::async(std::launch::async, [&] { sumOver(std::span(images).subspan(4)); });
-    sumOver(std::span(images).first(4));
-    realImages.get();
+    toDoubles(imaginary, sums.imaginary);
+    toDoubles(real, sums.real);
+    toDoubles(modulus, sums.modulus);
+    toDoubles(signedReal, sums.signedReal);
+    toDoubles(signedModulus, sums.signedModulus);
     return sums;
 }
 

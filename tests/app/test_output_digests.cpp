@@ -5,6 +5,7 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_conversion.h"
 
 #include "test_support.h"
@@ -92,6 +93,28 @@ Digests digestsOf(const fs::path& folder) {
     return digests;
 }
 
+// Digests of what each PNG file of the folder decodes to: width, height and the rows of red, green,
+// blue bytes. The encoder may change how the pixels are packed, never the pixels.
+Digests pixelDigestsOf(const fs::path& folder) {
+    Digests digests;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".png") continue;
+        const QImage picture = loadPicture(QString::fromStdString(entry.path().string()));
+        std::vector<std::uint8_t> bytes;
+        for (int side : {picture.width(), picture.height()})
+            for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(side >> shift));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                bytes.insert(bytes.end(),
+                             {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                              static_cast<std::uint8_t>(qBlue(c))});
+            }
+        digests[entry.path().filename().string()] = sha256(bytes);
+    }
+    return digests;
+}
+
 std::string listing(const Digests& digests) {
     std::string text;
     for (const auto& [file, digest] : digests) text += "        {\"" + file + "\", \"" + digest + "\"},\n";
@@ -132,37 +155,62 @@ TEST(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
     hooks.convertToPng = convertBitmapsToPng;
 
     const Digests voice{
-        {"Voice take (a).png", "ea60ce7427df8a3aa7392a5865b9415b387badd6a98500eb0bfa9e091e10b1b7"},
-        {"Voice take (b).png", "bc3046a1f15228f49bc8317d36dea581f7beb89beed8118a933f6c3d77677ca8"},
-        {"Voice take (c).png", "6c4b8a646647ff7e511c57de3b40e85c6e5b49b22203f91f5c2d6e2e4dca815e"},
-        {"Voice take (d).png", "d3edeb4e164e57c9c8509c1910bce8ba7f8605b61bf7a7996f5d68ae30da4655"},
-        {"Voice take (e).png", "2eeb37e01a8f776102fc49ff717cec2ae6d93b7f8856762157d79f86c72fccbb"},
-        {"Voice take (f).png", "fdf9a07277cb96fa504850a3772f2c3d81a4554eeee9f7fed985cb81614f17cf"},
-        {"Voice take (g).png", "c494d3e6018a29fa3aff595177b347db9264b583e1f71b29e15151fbef96134d"},
-        {"Voice take (p).png", "43660225a63ff85cb85f34afa7708de051872c7da3965d32d1531add1acb978f"},
-        {"Voice take (q).png", "e5beecee7ed9b4260975cd7f9aa9b20c63eb380da2983250d3559a4d77605a93"},
+        {"Voice take (a).png", "d11bab3cfac56458263e6cc36d64176b2c1a414fa34669cafdfb8d76a647d30c"},
+        {"Voice take (b).png", "191a1186eb8ec4fdd9b3bf16f31eb2f2b96ccc626ea29db612d0ffcbffca748d"},
+        {"Voice take (c).png", "7af4464917cf8c0782001de44f259ea3fb1aebab34ac39b6dd5ee659ce51f5a0"},
+        {"Voice take (d).png", "a120608425ad9ad2f0e7377ef4649a3d6e752cb2d944d647316a689f56bdfcd9"},
+        {"Voice take (e).png", "34bc499a5ac68a4f7a77b6a6bae9022ecb3cea61106dae83b3c919a0cf00acd9"},
+        {"Voice take (f).png", "eec7e48ce513cfe0a1138ee23d286c828fcf91c7cdc7bb1bff24131ca871d34a"},
+        {"Voice take (g).png", "5ae87447826a24f2b706b81cbdce891a8389eb9d76eb55c02683c1fd14e2c6a6"},
+        {"Voice take (p).png", "9604419c10a13b9e5ad25eba63d88c50da895223e55b3d1996a03169f0268076"},
+        {"Voice take (q).png", "e95c5026138e28643e21f9889cd20e7d296b1ae23adb7750d821c887f7e09c3d"},
         {"Voice take.fft", "0eb57ddbf3e53857acca3dd2a2b33abbafed2ccaadaa64f09bcfb10c14899d0b"},
         {"Voice take.vec", "362c0b5ef46ad4542e8dd2d7bb213f6c53d96ac79be80fc6125f611044ac84fb"},
         {"Voice take.wav", "d36b81cf4e2f6a66165ff09d5ce48e37b263877c1175173751479bd25e502f7b"},
     };
     const Digests phone{
-        {"Phone take (a).png", "4fd26443a3689ed302536090f0a30973f5f7b94729ffeda157890501ae6f17d7"},
-        {"Phone take (b).png", "a951bc27a7d731038928ed340c37494fdbf4d1e78a36607ee0531c2415586eae"},
-        {"Phone take (c).png", "34e446631832326a05bd98c504a113b5ecbef0205843c6af5f40b64c6aa108d9"},
-        {"Phone take (d).png", "4a75fa972e160798dbb607556712c688347727b52687f36016ceca9604b6e8cc"},
-        {"Phone take (e).png", "49aae741a438090bbb37f435e183cca10c688d0c5ca6a1db90e8de5f57f4eb6b"},
-        {"Phone take (f).png", "211d6d6803ec613922ec04000c56e63151b8e3df04e8067bfe33c26599ab632e"},
-        {"Phone take (g).png", "72b6ac219a70db4a0ad307394c98e0ae7d8802d6ed3237067fbf3d4883e89e63"},
-        {"Phone take (p).png", "513b86266e4b68f800a641040f77667d51f06c3e6a2253bda3a15bc0f7d0fb79"},
-        {"Phone take (q).png", "1b28d29a40360e1c41576d9b924de124302f827a70fd79b32656dd5e20c72ecb"},
+        {"Phone take (a).png", "e85f7ca2862e9363b539ebf2721304f7e69f7506d14d0d2c6ceb219ed7192bff"},
+        {"Phone take (b).png", "2e1c52f0f83331bfdccedae42f79545e64c95320118e1a03ddc6a8185e55a6f5"},
+        {"Phone take (c).png", "3f0a5b686f40f331f83b9e6f612567ad6f095d30b06141a1fe43cda7995dc7f3"},
+        {"Phone take (d).png", "981ce84c5ce1b24647ad51ea64ba101181654eca0eb3cb2c8242a6837f8ce405"},
+        {"Phone take (e).png", "ca6f23b1a5935dac775db73998608ee20af3209b57602eaaf2a2945683cd2d1c"},
+        {"Phone take (f).png", "786016db0704a243e5abcac59c08ed3ee01ba6d5114c68d6c86b845779be1af8"},
+        {"Phone take (g).png", "727c3ceb5c6af2d5571cb71fc14c52324d4282228dd092d26f906c84f5c6b5ba"},
+        {"Phone take (p).png", "fa9a0ba01d14382f8d32eaf7598bd263d55fe50665754b203d7580ef56d28788"},
+        {"Phone take (q).png", "c2cbe324654f9a8f1ff7660fdef7ee998e2556c9d8a526d33fc91bb80250aa9b"},
         {"Phone take.fft", "8facdaa583f5c496d9beff45493fbdf27cd6e3ca9a196b845b2a1231fcad3cb5"},
         {"Phone take.vec", "41dc4ec76c5e3565f2d15f09622b57a2ad8f6a2b0047c4a286cccb5ef0f166bf"},
         {"Phone take.wav", "ac0bcfd7e0286d9927ee6b1f5bf3cae25ad867bdf9315d9ca653c6190b340707"},
     };
 
+    // The pixels of the pictures above, as the PNG files decode.
+    const Digests voicePixels{
+        {"Voice take (a).png", "a7e044cab9f2b687b503f6a7c80f3d56544f69280ce95605f21ee19473d134a1"},
+        {"Voice take (b).png", "591d1a6208572fb215ae58885c30b95d7dbc3adeda17dab3b5f33ac8aa3bd0b6"},
+        {"Voice take (c).png", "053c9e390788f64cc1471090d9789e57d26c8139954bed1cd0630503d0ffed43"},
+        {"Voice take (d).png", "c55a31e75321be70165f8799b25716df63845221abf5a0486cfb0dff2485bfc1"},
+        {"Voice take (e).png", "6e8b75686f2a88ed7b0316ba017acd5c96a8700b287928c0c70225c4c72663ff"},
+        {"Voice take (f).png", "fcc47be1da168bb98181bfd30ae9c861dc9769d7fa669ad25d1493f2abf51554"},
+        {"Voice take (g).png", "7bead3cb33e8205771a089304b8d248221932c57d2b5ec47b7d034460af9bf16"},
+        {"Voice take (p).png", "ec60dbdef95e9620fb0ba473ce1d7f1aae16e5f719374c4fff2741c361780d4d"},
+        {"Voice take (q).png", "59fdb782511f31d399ac2cf1a0e175aac13c026e60c554b6f772935eaf404b68"},
+    };
+    const Digests phonePixels{
+        {"Phone take (a).png", "85d5e73545e67cd6a3d0bc7967aa26382fd919bd570079fcdb97db1988d97a53"},
+        {"Phone take (b).png", "c76078efd3b5807b66cdbae73d12fde5b73f18457d5bfaf0b3d738855bf24eea"},
+        {"Phone take (c).png", "3ab386bb0921d003e1c2ab1e01e840663afc804bbca8c3b03468815b16a4e382"},
+        {"Phone take (d).png", "5bb110db175a54a9ec2ab348d81f6f00108f7790a591ca498a661d970b50c7ea"},
+        {"Phone take (e).png", "b544fa80300b154f3b2e01cf3978312d8f3089f0f40bd8c8d48ab947bb308304"},
+        {"Phone take (f).png", "e74412284a37efa8481feac941c1993ffb0bc20c75d5b1c54605d907373717b0"},
+        {"Phone take (g).png", "7bc2f2f924d71dcd2f46e5d9234cc1d1e4b230cf8a94866e99d12f95ff1c1cce"},
+        {"Phone take (p).png", "bdf77ba7db652a1f8e7c1cf22b9d954802571100893d0a5913b4d9ef88c36b49"},
+        {"Phone take (q).png", "405a645e8297e1bf608c4ad4bc1d425bf45021b2092aa485a398a4b16a5a5fb6"},
+    };
+
     // One program run processes both, so the phone run draws where the voice run left the generator.
-    for (const auto& [file, bytes, expected] : {std::tuple{"Voice take.wav", voiceRecording(), voice},
-                                                {"Phone take.wav", phoneRecording(), phone}}) {
+    for (const auto& [file, bytes, expected, expectedPixels] :
+         {std::tuple{"Voice take.wav", voiceRecording(), voice, voicePixels},
+          std::tuple{"Phone take.wav", phoneRecording(), phone, phonePixels}}) {
         SCOPED_TRACE(file);
         test::writeFile(temp.root().waves() / file, bytes);
         state.recordingFile = file;
@@ -170,8 +218,11 @@ TEST(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
         clearWorkingSurfaces(state);
         const RunOutcome outcome = runProcessing(state, hooks);
         ASSERT_TRUE(outcome.ok) << outcome.message;
-        const Digests actual = digestsOf(temp.root().matrices() / outcome.voicingName);
+        const fs::path folder = temp.root().matrices() / outcome.voicingName;
+        const Digests actual = digestsOf(folder);
         EXPECT_EQ(actual, expected) << "digests now:\n" << listing(actual);
+        const Digests actualPixels = pixelDigestsOf(folder);
+        EXPECT_EQ(actualPixels, expectedPixels) << "pixel digests now:\n" << listing(actualPixels);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "quenmoor/platform/bitmap.h"
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_conversion.h"
 
@@ -314,6 +315,21 @@ TEST_F(ImageViewTest, ConvertsBitmapsToIdenticalPngs) {
         const std::string name = "v (" + std::to_string(i) + ")";
         jobs.push_back({writeBmp(name + ".bmp", pictures.back()), folder.path() / (name + ".png")});
     }
+    // Rows stored from the top (a negative height), with a width whose rows need padding.
+    pictures.push_back(variedPicture(37, 5, 7));
+    std::vector<std::uint8_t> topDown = encodeBmp(pictures.back());
+    const std::size_t stride = (37 * 3 + 3) & ~std::size_t{3};
+    for (int y = 0; y < 2; ++y)
+        std::swap_ranges(topDown.begin() + 54 + stride * y, topDown.begin() + 54 + stride * (y + 1),
+                         topDown.begin() + 54 + stride * (4 - y));
+    writeLE32(&topDown[22], static_cast<std::uint32_t>(-5));
+    test::writeFile(folder.path() / "top down.bmp", topDown);
+    jobs.push_back({folder.path() / "top down.bmp", folder.path() / "top down.png"});
+    // Not a bitmap of ours at all: Qt decodes it.
+    pictures.push_back(variedPicture(40, 30, 8));
+    ASSERT_TRUE(savePng(asImage(pictures.back()), qpath(folder.path() / "source.png")));
+    jobs.push_back({folder.path() / "source.png", folder.path() / "from png.png"});
+
     const auto results = convertBitmapsToPng(jobs);
     ASSERT_EQ(results.size(), jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {

@@ -1,17 +1,14 @@
 #include "quenmoor/platform/image_view.h"
 
-#include <QCoreApplication>
+#include "quenmoor/platform/png_writer.h"
+
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -20,67 +17,6 @@
 namespace quenmoor {
 
 namespace {
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
-
-void appendBigEndian32(QByteArray& out, std::uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    out.append(bytes, 4);
-}
-
-// One PNG chunk: length, type, data and the CRC-32 of type and data.
-void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
-    appendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data);
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (qsizetype i = start; i < out.size(); ++i)
-        crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(out[i])) & 255] ^ (crc >> 8);
-    appendBigEndian32(out, crc ^ 0xFFFFFFFFu);
-}
-
-// An 8-bit RGB PNG of the picture. Rows are stored unfiltered: on our matrix pictures that both
-// compresses better and costs less than choosing a filter per row, as general writers do.
-QByteArray encodePng(const QImage& picture) {
-    const int width = picture.width(), height = picture.height();
-    const qsizetype rowBytes = 1 + 3 * static_cast<qsizetype>(width);
-    QByteArray rows(rowBytes * height, Qt::Uninitialized);
-    char* out = rows.data();
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        *out++ = 0; // filter type None
-        for (int x = 0; x < width; ++x) {
-            *out++ = static_cast<char>(qRed(line[x]));
-            *out++ = static_cast<char>(qGreen(line[x]));
-            *out++ = static_cast<char>(qBlue(line[x]));
-        }
-    }
-    // qCompress gives a zlib stream behind a 4-byte length of its own.
-    QByteArray deflated = qCompress(rows, kPngCompressionLevel);
-    deflated.remove(0, 4);
-
-    QByteArray header;
-    appendBigEndian32(header, static_cast<std::uint32_t>(width));
-    appendBigEndian32(header, static_cast<std::uint32_t>(height));
-    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, standard filters, no interlace
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", deflated);
-    appendChunk(png, "IEND", {});
-    return png;
-}
 
 struct Hsl {
     double h, s, l; // hue in degrees 0..360, saturation and lightness 0..1
@@ -235,34 +171,19 @@ bool savePng(const QImage& picture, const QString& path, QString* error) {
         return false;
     };
     if (picture.isNull()) return fail("there is no picture");
-    const QByteArray bytes = encodePng(picture.convertToFormat(QImage::Format_RGB32));
-    // A hidden temporary file beside the target, renamed over it once complete. No flush to disk:
-    // the rename is what readers of the folder rely on, and a flush per picture costs more than
-    // the encoding when the disk is busy.
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path.toStdU16String());
-    const QString temporaryName = "." + QString::fromStdU16String(target.filename().u16string()) + "." +
-                                  QString::number(QCoreApplication::applicationPid()) + "-" +
-                                  QString::number(counter.fetch_add(1)) + ".part";
-    const std::filesystem::path temporary = target.parent_path() / temporaryName.toStdU16String();
-    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
-    if (!out) return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out) ==
-                         static_cast<std::size_t>(bytes.size());
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, ec);
-        return fail(QString::fromLocal8Bit(std::strerror(written ? errno : writeError)));
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    PngRows rows(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        std::uint8_t* out = rows.row(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            *out++ = static_cast<std::uint8_t>(qRed(line[x]));
+            *out++ = static_cast<std::uint8_t>(qGreen(line[x]));
+            *out++ = static_cast<std::uint8_t>(qBlue(line[x]));
+        }
     }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        const QString why = QString::fromStdString(ec.message());
-        std::filesystem::remove(temporary, ec);
-        return fail(why);
-    }
-    return true;
+    const std::string why = writeFileWhole(encodePng(rows), std::filesystem::path(path.toStdU16String()));
+    return why.empty() || fail(QString::fromLocal8Bit(why.c_str()));
 }
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {

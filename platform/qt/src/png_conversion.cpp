@@ -1,11 +1,14 @@
 #include "quenmoor/platform/png_conversion.h"
 
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/png_writer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 namespace quenmoor {
@@ -14,6 +17,19 @@ namespace {
 
 std::string convertOne(const PngConversion& job) {
     try {
+        // Our own bitmaps go straight from their bytes to the PNG's scan lines; any other picture
+        // is decoded by Qt.
+        std::vector<std::uint8_t> file;
+        try {
+            file = readWholeFile(job.bitmap);
+        } catch (const FileError&) {
+            file.clear(); // Qt's reader says why
+        }
+        if (std::optional<PngRows> rows = pngRowsOfBmp(file)) {
+            file = {};
+            const std::string why = writeFileWhole(encodePng(*rows), job.png);
+            return why.empty() ? why : "cannot write the PNG file \"" + job.png.string() + "\": " + why;
+        }
         QString error;
         const QImage picture = loadPicture(QString::fromStdString(job.bitmap.string()), &error);
         if (picture.isNull() || !savePng(picture, QString::fromStdString(job.png.string()), &error))

@@ -10,12 +10,8 @@ namespace quenmoor {
 // given) when the file is missing or cannot be decoded.
 QImage loadPicture(const QString& path, QString* error = nullptr);
 
-// zlib level of the PNG files we write: level 1 costs about a quarter of the default level's time
-// for files about a half larger, which keeps a processing run's nine conversions fast.
-inline constexpr int kPngCompressionLevel = 1;
-
 // Writes the picture as an 8-bit RGB PNG file with unchanged pixels, rows unfiltered and deflated
-// at kPngCompressionLevel. The bytes go to a temporary file in the
+// at kPngDeflateLevel. The bytes go to a temporary file in the
 // same folder, which is renamed to the path only once complete, so a file at the path is always a
 // whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
 bool savePng(const QImage& picture, const QString& path, QString* error = nullptr);

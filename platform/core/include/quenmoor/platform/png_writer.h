@@ -1,0 +1,48 @@
+#pragma once
+
+// Writing 8-bit RGB PNG files: the scan lines of a picture, their PNG encoding and a file that
+// appears at its path only once complete.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quenmoor {
+
+// Deflate level of the PNG files we write. On a processing run's nine pictures level 1 takes about
+// two thirds of level 2's time and half of level 6's, for files about 15 % larger (770 kB against
+// 660 kB and 650 kB); the files are written once per run and read seldom.
+inline constexpr int kPngDeflateLevel = 1;
+
+// A picture's PNG scan lines: each row one filter byte (0, none) and then red, green and blue for
+// every pixel, rows from the top.
+struct PngRows {
+    PngRows() = default;
+    PngRows(int width, int height);
+
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+
+    std::size_t rowBytes() const { return 1 + 3 * static_cast<std::size_t>(width); }
+    // The pixels of row y, after its filter byte.
+    std::uint8_t* row(int y) { return bytes.data() + rowBytes() * static_cast<std::size_t>(y) + 1; }
+};
+
+// The scan lines of an uncompressed 24-bit BMP file's bytes (bottom-up or top-down rows), or none
+// when the bytes are another kind of picture or too short for what their header says.
+std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> file);
+
+// The whole PNG file of the scan lines: signature, header, one deflated data chunk, end.
+std::vector<std::uint8_t> encodePng(const PngRows& rows);
+
+// Writes the bytes under a hidden temporary name in the target's folder and renames it onto the
+// target once complete, so a file at the target is always whole; on failure nothing is left at the
+// target (an earlier file there stays as it was). Returns the empty text, or why it failed. No
+// flush to disk: the rename is what readers of the folder rely on, and a flush per picture costs
+// more than the encoding when the disk is busy.
+std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target);
+
+} // namespace quenmoor

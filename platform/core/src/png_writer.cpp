@@ -1,0 +1,146 @@
+#include "quenmoor/platform/png_writer.h"
+
+#include "quenmoor/platform/files.h"
+
+#include <libdeflate.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <system_error>
+
+namespace quenmoor {
+
+namespace {
+
+void putBigEndian32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Closes a chunk whose length, type and data stand at `chunk`: its CRC-32 over type and data follows.
+void sealChunk(std::uint8_t* chunk, std::uint32_t length) {
+    putBigEndian32(chunk, length);
+    putBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + std::size_t{length}));
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per thread, kept for the thread's later pictures.
+libdeflate_compressor* compressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> kept(
+        libdeflate_alloc_compressor(kPngDeflateLevel));
+    if (!kept) throw std::bad_alloc();
+    return kept.get();
+}
+
+} // namespace
+
+PngRows::PngRows(int width, int height)
+    : width(width), height(height), bytes((1 + 3 * static_cast<std::size_t>(width)) * height, 0) {}
+
+std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> in) {
+    if (in.size() < 54 || in[0] != 'B' || in[1] != 'M') return std::nullopt;
+    const std::uint32_t offset = readLE32(&in[10]);
+    const std::uint32_t headerSize = readLE32(&in[14]);
+    const auto width = static_cast<std::int32_t>(readLE32(&in[18]));
+    const auto rawHeight = static_cast<std::int32_t>(readLE32(&in[22]));
+    if (headerSize < 40 || readLE16(&in[26]) != 1 || readLE16(&in[28]) != 24 || readLE32(&in[30]) != 0)
+        return std::nullopt;
+    if (width <= 0 || width > 65535 || rawHeight == 0 || rawHeight > 65535 || rawHeight < -65535)
+        return std::nullopt;
+    const int height = rawHeight > 0 ? rawHeight : -rawHeight;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    if (offset < 54 || offset > in.size() || (in.size() - offset) / stride < static_cast<std::size_t>(height))
+        return std::nullopt;
+
+    PngRows rows(width, height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from =
+            in.data() + offset + stride * static_cast<std::size_t>(rawHeight > 0 ? height - 1 - y : y);
+        std::uint8_t* to = rows.row(y);
+        for (int x = 0; x < width; ++x, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return rows;
+}
+
+std::vector<std::uint8_t> encodePng(const PngRows& rows) {
+    libdeflate_compressor* deflate = compressor();
+    const std::size_t bound = libdeflate_zlib_compress_bound(deflate, rows.bytes.size());
+    // Signature, IHDR (12 + 13), IDAT (12 + data), IEND (12); the data is deflated in place.
+    constexpr std::size_t kDataAt = 8 + 25 + 8;
+    std::vector<std::uint8_t> png(kDataAt + bound + 4 + 12);
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::memcpy(png.data(), kSignature, 8);
+
+    std::uint8_t* header = png.data() + 8;
+    std::memcpy(header + 4, "IHDR", 4);
+    putBigEndian32(header + 8, static_cast<std::uint32_t>(rows.width));
+    putBigEndian32(header + 12, static_cast<std::uint32_t>(rows.height));
+    const std::uint8_t form[5] = {8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, standard filters, no interlace
+    std::memcpy(header + 16, form, 5);
+    sealChunk(header, 13);
+
+    std::uint8_t* data = png.data() + 8 + 25;
+    std::memcpy(data + 4, "IDAT", 4);
+    const std::size_t deflated =
+        libdeflate_zlib_compress(deflate, rows.bytes.data(), rows.bytes.size(), png.data() + kDataAt, bound);
+    if (deflated == 0) throw std::length_error("the compressed picture does not fit its bound");
+    sealChunk(data, static_cast<std::uint32_t>(deflated));
+
+    std::uint8_t* end = data + 12 + deflated;
+    std::memcpy(end + 4, "IEND", 4);
+    sealChunk(end, 0);
+    png.resize(static_cast<std::size_t>(end + 12 - png.data()));
+    return png;
+}
+
+std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target) {
+    // Temporary names differ between the program's threads by the counter and between programs
+    // writing into one folder by the token.
+    static const unsigned token = std::random_device{}();
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path name = ".";
+    name += target.filename();
+    for (const std::string& part : {std::string("."), std::to_string(token), std::string("-"),
+                                    std::to_string(counter.fetch_add(1)), std::string(".part")})
+        name += part;
+    const std::filesystem::path temporary = target.parent_path() / name;
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* out = _wfopen(temporary.c_str(), L"wbx");
+#else
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+#endif
+    if (!out) return std::strerror(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    std::error_code ec;
+    if (!written || !closed) {
+        const std::string why = std::strerror(written ? errno : writeError);
+        std::filesystem::remove(temporary, ec);
+        return why;
+    }
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(temporary, ec);
+        return why;
+    }
+    return {};
+}
+
+} // namespace quenmoor
