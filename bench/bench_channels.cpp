@@ -1,9 +1,11 @@
 // The rendering channels' two clicks that the user waits for: compute (the computation and the five
 // files) and play, from the click until the sound is heard. The play benchmark needs the private
 // sound server of scripts/sound-server.sh and times the click up to the first loud sample that the
-// monitor of the output hears, which bounds from above when the sound reached the server.
+// monitor of the output hears, which bounds from above when the sound reached the server. Also what
+// watching the outputs costs: setting the watch up at start-up, and each look of its timer.
 
 #include "bench_support.h"
+#include "quenmoor/platform/output_watch.h"
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/rendering/rendering_channels.h"
 #include "quenmoor/rendering/rendering_computation.h"
@@ -132,6 +134,23 @@ BENCHMARK(BM_PlayClickToSound)
     ->Iterations(5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// Start-up sets the watch up after the players have listed the outputs, as here.
+void BM_OutputWatchSetUp(benchmark::State& state) {
+    benchmark::DoNotOptimize(QMediaDevices::audioOutputs());
+    for (auto _ : state) {
+        OutputWatch watch;
+        benchmark::DoNotOptimize(&watch);
+    }
+}
+BENCHMARK(BM_OutputWatchSetUp)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One look of the timer when nothing changed.
+void BM_OutputWatchLook(benchmark::State& state) {
+    OutputWatch watch;
+    for (auto _ : state) watch.check();
+}
+BENCHMARK(BM_OutputWatchLook)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

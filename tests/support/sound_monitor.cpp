@@ -55,9 +55,11 @@ bool waitFor(const std::function<bool()>& condition, int limitMs) {
     return true;
 }
 
-MonitorRecorder::MonitorRecorder(const char* letter) {
-    const auto device =
-        findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_") + letter);
+MonitorRecorder::MonitorRecorder(const char* letter)
+    : MonitorRecorder(QStringLiteral("Quenmoor_Monitor_") + QString::fromLatin1(letter)) {}
+
+MonitorRecorder::MonitorRecorder(const QString& inputDescription) {
+    const auto device = findDevice(QMediaDevices::audioInputs(), inputDescription);
     if (!device) return;
     QAudioFormat format;
     format.setSampleFormat(QAudioFormat::Int16);
@@ -109,22 +111,41 @@ double MonitorRecorder::crossingRate(std::size_t from, std::size_t to) const {
     return crossings * static_cast<double>(kRecordRate) / static_cast<double>(to - from);
 }
 
-TemporaryOutput::TemporaryOutput() {
-    FILE* pipe = popen("pactl load-module module-null-sink sink_name=quenmoor_sink_gone "
-                       "sink_properties=device.description=Quenmoor_Test_Gone 2>/dev/null",
-                       "r");
-    if (!pipe) return;
-    char module[32] = {};
-    if (std::fgets(module, sizeof module, pipe)) module_ = std::to_string(std::atoi(module));
+namespace {
+
+// Loads a module into the server; its index, or the empty text when it failed.
+std::string loadModule(const std::string& arguments) {
+    FILE* pipe = popen(("pactl load-module " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    char index[32] = {};
+    std::string module;
+    if (std::fgets(index, sizeof index, pipe)) module = std::to_string(std::atoi(index));
     pclose(pipe);
-    if (module_ == "0") module_.clear();
+    return module == "0" ? std::string{} : module;
+}
+
+bool unloadModule(std::string& module) {
+    if (module.empty()) return true;
+    const bool unloaded = std::system(("pactl unload-module " + module).c_str()) == 0;
+    module.clear();
+    return unloaded;
+}
+
+} // namespace
+
+TemporaryOutput::TemporaryOutput() {
+    module_ = loadModule("module-null-sink sink_name=quenmoor_sink_gone "
+                         "sink_properties=device.description=Quenmoor_Test_Gone");
+    // Qt lists no output's own monitor among the inputs; a remapped copy of it is listed.
+    if (!module_.empty())
+        monitorModule_ = loadModule("module-remap-source master=quenmoor_sink_gone.monitor "
+                                    "source_name=quenmoor_monitor_gone "
+                                    "source_properties=device.description=Quenmoor_Monitor_Gone");
 }
 
 bool TemporaryOutput::remove() {
-    if (module_.empty()) return true;
-    const bool removed = std::system(("pactl unload-module " + module_).c_str()) == 0;
-    module_.clear();
-    return removed;
+    const bool monitorRemoved = unloadModule(monitorModule_);
+    return unloadModule(module_) && monitorRemoved;
 }
 
 void Monitors::poll() {

@@ -55,6 +55,8 @@ bool waitFor(const std::function<bool()>& condition, int limitMs = 5000);
 class MonitorRecorder {
   public:
     explicit MonitorRecorder(const char* letter);
+    // Records from the input of this description.
+    explicit MonitorRecorder(const QString& inputDescription);
     ~MonitorRecorder();
 
     bool started() const { return io_ != nullptr; }
@@ -79,8 +81,9 @@ class MonitorRecorder {
     std::vector<std::int16_t> samples_;
 };
 
-// A fourth output, "Quenmoor_Test_Gone", added to the server for one test; remove() takes it away
-// again (as unplugging would), and so does the destructor if the test did not.
+// A fourth output, "Quenmoor_Test_Gone", added to the server for one test (as plugging in would);
+// remove() takes it away again (as unplugging would), and so does the destructor if the test did
+// not. Its input "Quenmoor_Monitor_Gone" hears what reached it.
 class TemporaryOutput {
   public:
     TemporaryOutput();
@@ -89,12 +92,14 @@ class TemporaryOutput {
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
     static constexpr const char* kDescription = "Quenmoor_Test_Gone";
+    static constexpr const char* kMonitorDescription = "Quenmoor_Monitor_Gone";
     bool added() const { return !module_.empty(); }
     // True when the output is gone.
     bool remove();
 
   private:
     std::string module_;
+    std::string monitorModule_;
 };
 
 // Three recorders, one per test output, polled together.

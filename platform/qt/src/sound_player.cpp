@@ -61,6 +61,12 @@ struct SoundPlayer::Impl {
     std::optional<QAudioDevice> device;
     std::unique_ptr<QAudioSink> sink;
     std::unique_ptr<LoopingSound> source;
+    // The output the sink was opened on, and where in the sound it started.
+    QByteArray openedOn;
+    qsizetype startPosition = 0;
+    // Between play and stop: the sound should be heard, even while its output is being replaced or
+    // no output is left to open.
+    bool looping = false;
     bool fallenBack = false;
 
     // The chosen output while it is present, else the default one.
@@ -74,10 +80,12 @@ struct SoundPlayer::Impl {
     bool start(qsizetype position) {
         stop();
         if (pcm.isEmpty()) return false;
-        source = std::make_unique<LoopingSound>(pcm, format.bytesPerFrame(), position);
+        startPosition = position % pcm.size();
+        source = std::make_unique<LoopingSound>(pcm, format.bytesPerFrame(), startPosition);
         source->open(QIODevice::ReadOnly);
         const QAudioDevice output = outputDevice();
         fallenBack = device && output.id() != device->id();
+        openedOn = output.id();
         sink = std::make_unique<QAudioSink>(output, format);
         // The sink pulls on the window's thread; a deeper buffer than Qt's default (about 145 ms)
         // carries the loop through a busy handler without a gap. The first sample is not delayed:
@@ -99,6 +107,23 @@ struct SoundPlayer::Impl {
 
     bool playing() const {
         return sink && (sink->state() == QAudio::ActiveState || sink->state() == QAudio::IdleState);
+    }
+
+    // Where in the sound the listener is: the start plus what the output has played since, so that
+    // a restart elsewhere neither skips the buffered sound nor repeats what was heard.
+    qsizetype heardPosition() const {
+        if (!sink || pcm.isEmpty()) return startPosition;
+        const qsizetype played = format.bytesForDuration(sink->processedUSecs());
+        return (startPosition + played % pcm.size()) % pcm.size();
+    }
+
+    // Moves a sound that should be heard to the output it should be heard on now: after the device
+    // choice changed, the chosen device went or came back, the default output changed, or the sink
+    // died with its device. False when no output could be opened.
+    bool follow() {
+        if (!looping) return true;
+        if (playing() && outputDevice().id() == openedOn) return true;
+        return start(heardPosition());
     }
 };
 
@@ -129,14 +154,14 @@ bool SoundPlayer::DSSetDevice(int i) {
         if (i < 1 || i > outputs.size()) return false;
         chosen = outputs[i - 1];
     }
-    const bool wasPlaying = impl_->playing();
-    const QAudioDevice before = impl_->outputDevice();
     impl_->device = chosen;
     impl_->fallenBack = false;
     // A sound already playing moves to the new output and carries on where it was.
-    if (wasPlaying && impl_->outputDevice().id() != before.id())
-        return impl_->start(impl_->source->position());
-    return true;
+    return impl_->follow();
+}
+
+bool SoundPlayer::followOutputs() {
+    return impl_->follow();
 }
 
 std::vector<std::string> SoundPlayer::deviceDescriptions() const {
@@ -152,6 +177,7 @@ bool SoundPlayer::fallenBackToDefault() const {
 
 bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {
     impl_->stop();
+    impl_->looping = false;
     impl_->pcm.clear();
     std::optional<WavSound> sound;
     try {
@@ -169,11 +195,13 @@ bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {
 }
 
 bool SoundPlayer::DSPlay() {
-    return impl_->start(0);
+    impl_->looping = impl_->start(0);
+    return impl_->looping;
 }
 
 void SoundPlayer::DSStop() {
     impl_->stop();
+    impl_->looping = false;
 }
 
 bool SoundPlayer::DSIsPlaying() const {
@@ -182,6 +210,7 @@ bool SoundPlayer::DSIsPlaying() const {
 
 void SoundPlayer::DSEject() {
     impl_->stop();
+    impl_->looping = false;
     impl_->pcm.clear();
 }
 

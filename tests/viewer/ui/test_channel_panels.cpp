@@ -371,4 +371,77 @@ TEST_F(ChannelPanelsTest, AStoredDeviceThatIsGoneIsShownAsReplacedByTheDefault) 
     EXPECT_TRUE(combo("Devices3")->toolTip().isEmpty());
 }
 
+TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    startAndLoad();
+    chooseDevice("Devices3", "Quenmoor_Test_C");
+    const auto listed = [this](const char* list) {
+        return combo(list)->findText(QString::fromLatin1(TemporaryOutput::kDescription)) >= 0;
+    };
+
+    // Plugged in while the program runs: both lists offer it, and Devices3 stays on its device.
+    auto plugged = std::make_unique<TemporaryOutput>();
+    ASSERT_TRUE(plugged->added());
+    ASSERT_TRUE(waitFor([&] { return listed("Devices2") && listed("Devices3"); }, 10000))
+        << "the new output did not reach the lists";
+    EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
+
+    chooseDevice("Devices2", TemporaryOutput::kDescription);
+    click("Jump2");
+    click("Compute2");
+    {
+        MonitorRecorder gone{QString::fromLatin1(TemporaryOutput::kMonitorDescription)};
+        ASSERT_TRUE(gone.started());
+        click("Generate2");
+        ASSERT_TRUE(waitFor([&] {
+            gone.poll();
+            return gone.recentPeak() > kLoud;
+        })) << "channel 2 was not heard on the new output";
+    }
+
+    // Unplugged while playing: the channel carries on on the default output and says so.
+    MonitorRecorder a("A");
+    ASSERT_TRUE(a.started());
+    ASSERT_TRUE(plugged->remove());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            a.poll();
+            return a.recentPeak() > kLoud;
+        },
+        10000))
+        << "channel 2 was not moved to the default output";
+    ASSERT_TRUE(waitFor([&] { return !listed("Devices2") && !listed("Devices3"); }));
+    EXPECT_EQ(combo("Devices2")->currentIndex(), -1);
+    EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
+    const QString notice = "On the default output: \"Quenmoor_Test_Gone\" is not present.";
+    EXPECT_EQ(combo("Devices2")->toolTip(), notice);
+    EXPECT_TRUE(notice.startsWith(combo("Devices2")->placeholderText().chopped(1)))
+        << combo("Devices2")->placeholderText().toStdString();
+    EXPECT_EQ(widget<QPushButton>("Generate2")->text(), "Silence Aural Rendering");
+    EXPECT_TRUE(form->player(2).isPlaying());
+    // device.cfg still names it.
+    const auto stored = readFile(temp.root().source() / "device.cfg");
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), "Quenmoor_Test_Gone\r\nQuenmoor_Test_C\r\n");
+
+    // Plugged in again: chosen again, and the playing channel moves back to it.
+    plugged = std::make_unique<TemporaryOutput>();
+    ASSERT_TRUE(plugged->added());
+    ASSERT_TRUE(
+        waitFor([&] { return combo("Devices2")->currentText() == TemporaryOutput::kDescription; }, 10000))
+        << "the returning output was not chosen again";
+    EXPECT_TRUE(combo("Devices2")->toolTip().isEmpty());
+    EXPECT_TRUE(waitFor([&] {
+        a.poll();
+        return a.recentPeak() < kSilent;
+    })) << "channel 2 stayed on the default output";
+    MonitorRecorder back{QString::fromLatin1(TemporaryOutput::kMonitorDescription)};
+    ASSERT_TRUE(back.started());
+    EXPECT_TRUE(waitFor([&] {
+        back.poll();
+        return back.recentPeak() > kLoud;
+    })) << "channel 2 was not heard on the returning output";
+    click("Generate2");
+}
+
 } // namespace

@@ -14,11 +14,6 @@ namespace {
 // Descriptions are short; more than this of device.cfg can only be junk.
 constexpr std::size_t kDeviceConfigReadLimit = 64 * 1024;
 
-std::string chosenText(const DeviceList& list) {
-    if (list.chosen < 0 || list.chosen >= static_cast<int>(list.entries.size())) return {};
-    return list.entries[static_cast<std::size_t>(list.chosen)];
-}
-
 void restoreOne(DeviceLists& lists, int channel, const std::string& stored, const fs::path& file,
                 const SetDeviceFn& setDevice, const MessageFn& message) {
     DeviceList& list = lists.of(channel);
@@ -35,6 +30,38 @@ void restoreOne(DeviceLists& lists, int channel, const std::string& stored, cons
 
 } // namespace
 
+std::string wantedDevice(const DeviceList& list) {
+    if (list.chosen < 0 || list.chosen >= static_cast<int>(list.entries.size())) return list.missing;
+    return list.entries[static_cast<std::size_t>(list.chosen)];
+}
+
+DeviceList followOutputs(const DeviceList& list, const std::vector<std::string>& present) {
+    DeviceList next;
+    next.entries = present;
+    const std::string wanted = wantedDevice(list);
+    // An empty description names no device (an empty line of device.cfg means no choice).
+    if (wanted.empty()) return next;
+    for (std::size_t i = 0; i < present.size(); ++i)
+        if (present[i] == wanted) next.chosen = static_cast<int>(i);
+    if (next.chosen < 0) next.missing = wanted;
+    return next;
+}
+
+std::string deviceNotice(const DeviceList& list, bool fallenBack) {
+    if (!list.missing.empty()) return "On the default output: \"" + list.missing + "\" is not present.";
+    if (fallenBack) return "On the default output: the chosen output has gone.";
+    return {};
+}
+
+void OutputsChanged(DeviceLists& lists, const std::vector<std::string>& present,
+                    const SetDeviceFn& setDevice) {
+    for (const int channel : {2, 3}) {
+        DeviceList& list = lists.of(channel);
+        list = followOutputs(list, present);
+        if (setDevice) setDevice(channel, list.chosen + 1);
+    }
+}
+
 DeviceConfig readDeviceConfig(const fs::path& file, const MessageFn& message) {
     DeviceConfig config;
     std::vector<std::string> lines;
@@ -50,7 +77,8 @@ DeviceConfig readDeviceConfig(const fs::path& file, const MessageFn& message) {
 }
 
 void writeDeviceConfig(const fs::path& file, const DeviceLists& lists) {
-    const std::string text = chosenText(lists.secondary) + "\r\n" + chosenText(lists.tertiary) + "\r\n";
+    // A device that is away keeps its line, so that the other list's choice does not erase it.
+    const std::string text = wantedDevice(lists.secondary) + "\r\n" + wantedDevice(lists.tertiary) + "\r\n";
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     writeWholeFile(file, bytes);
 }

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace quenmoor {
 
@@ -210,8 +212,17 @@ void ChannelPanel::syncDevices(const std::vector<std::string>& entries, int chos
     const QSignalBlocker blocker(devices_);
     showEntries(devices_, entries);
     devices_->setCurrentIndex(chosen);
-    devices_->setPlaceholderText(QString::fromStdString(note));
-    devices_->setToolTip(QString::fromStdString(note));
+    // Without a choice the list shows the notice in its own face, cut to the room it has; the tool
+    // tip holds it whole.
+    const QString notice = QString::fromStdString(note);
+    QStyleOptionComboBox option;
+    option.initFrom(devices_);
+    const int room =
+        devices_->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, devices_)
+            .width();
+    devices_->setPlaceholderText(devices_->fontMetrics().elidedText(notice, Qt::ElideRight, room));
+    devices_->setToolTip(notice);
 }
 
 void ChannelPanel::syncNavigation(bool enabled) {

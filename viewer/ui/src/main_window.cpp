@@ -3,6 +3,7 @@
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/output_watch.h"
 #include "quenmoor/platform/sound_player.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/channel_panel.h"
@@ -189,6 +190,11 @@ void MainWindow::setProcessingWindowFactory(ProcessingWindowFactory factory) {
 
 void MainWindow::startUp() {
     StartUp(state_, hooks_);
+    // Watching begins once the lists hold the outputs that start-up found.
+    if (!outputWatch_) {
+        outputWatch_ = new OutputWatch(this);
+        connect(outputWatch_, &OutputWatch::changed, this, &MainWindow::outputsChanged);
+    }
     syncAll();
 }
 
@@ -206,12 +212,8 @@ void MainWindow::syncCatalogue() {
 void MainWindow::syncDevices() {
     for (int c = 2; c <= 3; ++c) {
         const DeviceList& list = state_.devices.of(c);
-        std::string note;
-        if (!list.missing.empty())
-            note = "\"" + list.missing + "\" is not present; the default output plays.";
-        else if (player(c).fallenBackToDefault())
-            note = "The chosen output has gone; the default output plays.";
-        channelPanel(c).syncDevices(list.entries, list.chosen, note);
+        channelPanel(c).syncDevices(list.entries, list.chosen,
+                                    deviceNotice(list, player(c).fallenBackToDefault()));
     }
 }
 
@@ -279,6 +281,15 @@ void MainWindow::listingsChosen(int index) {
 
 void MainWindow::devicesChosen(int channel, int index) {
     DeviceChosen(state_.devices, channel, index, state_.deviceConfig(), hooks_.setDevice, hooks_.message);
+    syncDevices();
+}
+
+void MainWindow::outputsChanged() {
+    const std::vector<std::string> present =
+        hooks_.deviceDescriptions ? hooks_.deviceDescriptions(2) : std::vector<std::string>{};
+    OutputsChanged(state_.devices, present, hooks_.setDevice);
+    // The primary channel, and any other on the default output, follow a new default output too.
+    for (auto& player : players_) player->followOutputs();
     syncDevices();
 }
 

@@ -13,7 +13,8 @@ namespace quenmoor {
 
 // One sound player of a rendering channel, over Qt Multimedia. Devices are the real audio outputs,
 // numbered 1 to n in the order Qt reports them; device 0 is the default output. A chosen device
-// that has gone away when playback starts is replaced by the default output.
+// that is not present when playback starts, or goes away while it plays, is replaced by the default
+// output (see followOutputs).
 class SoundPlayer : public SoundOutput {
   public:
     SoundPlayer();
@@ -39,6 +40,12 @@ class SoundPlayer : public SoundOutput {
     bool DSIsPlaying() const;
     // Stops and releases the loaded sound and the output.
     void DSEject();
+
+    // Call when the outputs present have changed: a sound playing on an output that went away moves to
+    // the default output, and one that fell back moves to the chosen device once it is back, each at
+    // the point the listener had reached. False when no output could be opened; the sound is then
+    // tried again at the next change.
+    bool followOutputs();
 
     // The channels' view of the player.
     bool load(const std::filesystem::path& file) override { return DSLoad(file); }

@@ -14,10 +14,25 @@ namespace quenmoor {
 struct DeviceList {
     std::vector<std::string> entries;
     int chosen = -1;
-    // The description device.cfg named when no entry matched it at start-up: that device has gone
-    // and the channel plays on the default output. Cleared by the next choice.
+    // The description the user chose whose device is not present, at start-up or since it went
+    // away: the channel plays on the default output meanwhile, device.cfg keeps the description and
+    // the device is chosen again when it returns. Cleared by the next choice.
     std::string missing;
 };
+
+// The device the user chose for a list: the chosen entry's description, or the missing one.
+std::string wantedDevice(const DeviceList& list);
+
+// The list once the outputs present are these: the new entries, and the choice kept on the same
+// device by its description (the later of equal descriptions, as at start-up). A chosen device that
+// has gone leaves the list without a choice and is remembered as missing; a missing one that is
+// back is chosen again.
+DeviceList followOutputs(const DeviceList& list, const std::vector<std::string>& present);
+
+// What the device list shows when its channel plays on the default output in place of the chosen
+// device: the missing description, or that the chosen output went away before the list caught up
+// (fallenBack, the player's own report). Empty when the channel plays where the user chose.
+std::string deviceNotice(const DeviceList& list, bool fallenBack);
 
 struct DeviceLists {
     DeviceList secondary; // Devices2
@@ -38,7 +53,8 @@ struct DeviceConfig {
 // file gives two empty lines, an unreadable one reported through message; lines end at CR LF, LF or
 // CR, and only the file's start is read, so a file of junk costs nothing and simply matches no device.
 DeviceConfig readDeviceConfig(const std::filesystem::path& file, const MessageFn& message = {});
-// Writes the descriptions chosen in both lists (an empty line for a list without a choice).
+// Writes the device each list wants: the chosen description, else the missing one, else an empty
+// line.
 void writeDeviceConfig(const std::filesystem::path& file, const DeviceLists& lists);
 // Creates device.cfg with two empty lines when it does not exist.
 void createDeviceConfigIfMissing(const std::filesystem::path& file);
@@ -55,5 +71,11 @@ void DeviceChosen(DeviceLists& lists, int channel, int index, const std::filesys
 // description comes from the copy read before the secondary handler rewrote the file.
 void RestoreDevices(DeviceLists& lists, const std::filesystem::path& file, const SetDeviceFn& setDevice,
                     const MessageFn& message = {});
+
+// The outputs present changed (a device plugged in or taken away): both lists follow them, and each
+// channel's device is set again to its chosen entry + 1, or 0 (the default output) while its device
+// is missing. device.cfg is not rewritten: it already names the devices wanted.
+void OutputsChanged(DeviceLists& lists, const std::vector<std::string>& present,
+                    const SetDeviceFn& setDevice);
 
 } // namespace quenmoor

@@ -21,6 +21,7 @@ class ChannelPanel;
 class DataPagePanel;
 class LogicalLayout;
 class GalleryPanel;
+class OutputWatch;
 class SoundPlayer;
 
 // Makes the processing window for "Process New Voicing"; the main window shows it modally.
@@ -68,6 +69,8 @@ class MainWindow : public QWidget {
     void channelNavigationClicked(int channel);
     void chromaTick();
     void showDataClicked();
+    // Audio outputs came or went: the device lists follow, and so do the channels' players.
+    void outputsChanged();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +95,7 @@ class MainWindow : public QWidget {
     QWidget* curtain_ = nullptr;                   // Blanker
     std::array<ChannelPanel*, 3> channelPanels_{}; // the primary's controls, Channel2, Channel3
     QTimer* chromaTimer_ = nullptr;                // Chroma
+    OutputWatch* outputWatch_ = nullptr;           // from start-up on
     bool previewingKeys_ = false;                  // presentation: keys go to VisualKey first
     DataPagePanel* dataPagePanel_ = nullptr;       // DataMaps
     QPushButton* showDataButton_ = nullptr;        // ShowData
