@@ -23,6 +23,9 @@
 // ("by subsequence": the late stages, a run of consecutive twiddle factors). The last early stage
 // switches between the two by writing its results through 4 × 4 transposes.
 //
+// The two-dimensional transform works on its lines instead, four at a time, each batch of four lines
+// small enough to stay in the first-level cache through all its stages.
+//
 // The passes work on packs of four lanes. With GCC on x86 a pack is a vector register (built twice:
 // for AVX2 and for the baseline, chosen by the processor at run time); elsewhere it is a plain
 // array of four doubles. Every lane performs the same operations in the same order, so all three
@@ -94,17 +97,49 @@ const StageTwiddles& stageTwiddles(int k, int sign) {
     return tables[s][k];
 }
 
+// The factors of one stage shared by the four lanes of a batch, each value stored four times over:
+// factor j as four real parts at 8j and four imaginary parts at 8j + 4, one cache line per factor.
+struct SharedStageTwiddles {
+    std::vector<double> storage;
+    const double* w = nullptr;
+};
+
+const double* sharedTwiddles(int k, int sign) {
+    static std::once_flag built[2][kMaxStages];
+    static SharedStageTwiddles tables[2][kMaxStages];
+    const int s = sign > 0 ? 0 : 1;
+    std::call_once(built[s][k], [&] {
+        const StageTwiddles& t = stageTwiddles(k, sign);
+        SharedStageTwiddles& shared = tables[s][k];
+        const std::size_t m = std::size_t{1} << k;
+        shared.storage.assign(8 * m + 8, 0.0);
+        double* w = shared.storage.data();
+        w += (64 - reinterpret_cast<std::uintptr_t>(w) % 64) % 64 / sizeof(double);
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                w[8 * j + lane] = t.re[padded(j)];
+                w[8 * j + 4 + lane] = t.im[padded(j) + 4 * kPad];
+            }
+        shared.w = w;
+    });
+    return tables[s][k].w;
+}
+
 struct TwiddleSet {
     const double* re[kMaxStages];
     const double* im[kMaxStages];
+    const double* shared[kMaxStages];
 };
 
-TwiddleSet twiddlesUpTo(int points, int sign) {
+// The factors of every stage of a transform of `points` points, and of the first `sharedStages`
+// stages in their four-lane form.
+TwiddleSet twiddlesUpTo(int points, int sign, int sharedStages) {
     TwiddleSet set{};
     for (int k = 0; (1 << k) < points; ++k) {
         const StageTwiddles& t = stageTwiddles(k, sign);
         set.re[k] = t.re.data();
         set.im[k] = t.im.data() + 4 * kPad;
+        set.shared[k] = k < sharedStages ? sharedTwiddles(k, sign) : nullptr;
     }
     return set;
 }
@@ -114,29 +149,40 @@ struct Split {
     double* im;
 };
 
-// Per-thread scratch: two pairs of split arrays to work between, each array starting a quarter of the
-// cache sets further on than the previous one.
+// Per-thread scratch: two pairs of split arrays to work between in a 1-D transform, and three batch
+// buffers (four lanes per element) for the 2-D one; every array starts a quarter of the cache sets
+// further on than the previous one.
 struct Scratch {
     std::vector<double> storage;
-    std::size_t points = 0;
-    Split first{}, second{};
+    std::size_t points = 0, elements = 0;
+    Split first{}, second{}, a{}, b{}, c{};
 
-    void reserve(std::size_t n) {
-        if (n <= points) return;
-        const std::size_t lines = (padded(n) + kPad - 1) / kPad;
-        const std::size_t arrayLines = lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
-        storage.assign((4 * arrayLines + 1) * kPad, 0.0);
+    void reserve(std::size_t n, std::size_t batchElements) {
+        if (n <= points && batchElements <= elements) return;
+        points = n > points ? n : points;
+        elements = batchElements > elements ? batchElements : elements;
+        const auto linesFor = [](std::size_t doubles) {
+            const std::size_t lines = (padded(doubles) + kPad - 1) / kPad;
+            return lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
+        };
+        const std::size_t arrayLines = linesFor(points), batchLines = linesFor(4 * elements);
+        storage.assign((4 * arrayLines + 6 * batchLines + 1) * kPad, 0.0);
         double* base = storage.data();
         base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64 / sizeof(double);
-        first = {base, base + arrayLines * kPad};
-        second = {base + 2 * arrayLines * kPad, base + 3 * arrayLines * kPad};
-        points = n;
+        for (Split* s : {&first, &second}) {
+            *s = {base, base + arrayLines * kPad};
+            base += 2 * arrayLines * kPad;
+        }
+        for (Split* s : {&a, &b, &c}) {
+            *s = {base, base + batchLines * kPad};
+            base += 2 * batchLines * kPad;
+        }
     }
 };
 
-Scratch& scratch(std::size_t points) {
+Scratch& scratch(std::size_t points, std::size_t batchElements) {
     thread_local Scratch s;
-    s.reserve(points);
+    s.reserve(points, batchElements);
     return s;
 }
 
@@ -241,6 +287,54 @@ QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
     store(&c[0].re, __builtin_shuffle(re, im, v4i{0, 4, 1, 5}));
     store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
 }
+
+// The baseline's pack for the line batches: two 16-byte halves, so that every shuffle is one of the
+// baseline's own instead of going through memory lane by lane.
+using v2d = double __attribute__((vector_size(16)));
+using v2i = long long __attribute__((vector_size(16)));
+
+struct Halves {
+    v2d lo, hi;
+};
+
+QM_INLINE Halves operator+(Halves a, Halves b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+QM_INLINE Halves operator-(Halves a, Halves b) {
+    return {a.lo - b.lo, a.hi - b.hi};
+}
+QM_INLINE Halves operator*(Halves a, Halves b) {
+    return {a.lo * b.lo, a.hi * b.hi};
+}
+
+QM_INLINE v2d low(v2d a, v2d b) {
+    return __builtin_shuffle(a, b, v2i{0, 2});
+}
+QM_INLINE v2d high(v2d a, v2d b) {
+    return __builtin_shuffle(a, b, v2i{1, 3});
+}
+
+QM_INLINE void transpose4(Halves& a, Halves& b, Halves& c, Halves& d) {
+    const Halves ta = a, tb = b, tc = c, td = d;
+    a = {low(ta.lo, tb.lo), low(tc.lo, td.lo)};
+    b = {high(ta.lo, tb.lo), high(tc.lo, td.lo)};
+    c = {low(ta.hi, tb.hi), low(tc.hi, td.hi)};
+    d = {high(ta.hi, tb.hi), high(tc.hi, td.hi)};
+}
+
+QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
+    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[1].re), p2 = load<v2d>(&c[2].re),
+              p3 = load<v2d>(&c[3].re);
+    re = {low(p0, p1), low(p2, p3)};
+    im = {high(p0, p1), high(p2, p3)};
+}
+
+QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
+    store(&c[0].re, low(re.lo, im.lo));
+    store(&c[1].re, high(re.lo, im.lo));
+    store(&c[2].re, low(re.hi, im.hi));
+    store(&c[3].re, high(re.hi, im.hi));
+}
 #endif
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
@@ -276,15 +370,6 @@ template <typename V> struct PointArray {
     Complex* a;
     V scale;
     QM_MEMBER PointCursor<V> cursor(std::size_t i) const { return {a + i, scale}; }
-};
-
-// The caller's grid, position k2·n1 + k1 at point (k1, k2); runs never leave a line.
-template <typename V> struct GridArray {
-    Complex* g;
-    std::size_t stride, n1;
-    QM_MEMBER PointCursor<V> cursor(std::size_t i) const {
-        return {g + i / n1 * stride + i % n1, splat<V>(1.0)};
-    }
 };
 
 // Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)
@@ -513,59 +598,188 @@ QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, Split cur, S
     }
 }
 
+// The passes work on batches of four independent transforms of the same length, one in each lane of
+// a pack: element e of a batch holds the four transforms' values at the same position, and every
+// butterfly runs on four lanes at once. Within a batch the values are kept by bin, as in a
+// self-sorting transform: after the stages up to group length m, bin p (0 ≤ p < m) of the
+// interleaved subsequence r (the points r, r + n/m, r + 2n/m, …) sits at element p·(n/m) + r. So the
+// first pass reads the points in their natural order, the last one writes the bins in theirs, and no
+// bit-reversal pass is needed.
+
+// A batch buffer: element e at re + 4e, im + 4e. The buffers are small and start in different
+// cache sets, so they need no padding.
+struct BatchArrays {
+    Split s;
+    template <typename V> QM_MEMBER void get(std::size_t e, V& r, V& m) const {
+        r = load<V>(s.re + 4 * e);
+        m = load<V>(s.im + 4 * e);
+    }
+    template <typename V> QM_MEMBER void put(std::size_t e, V r, V m) const {
+        store(s.re + 4 * e, r);
+        store(s.im + 4 * e, m);
+    }
+};
+
+// Four consecutive Complex points per element, `stride` points from one element to the next.
+struct PointRuns {
+    Complex* p;
+    std::size_t stride;
+    template <typename V> QM_MEMBER void get(std::size_t e, V& r, V& m) const {
+        loadPoints(p + e * stride, r, m);
+    }
+    template <typename V> QM_MEMBER void put(std::size_t e, V r, V m) const {
+        storePoints(p + e * stride, r, m);
+    }
+};
+
+// The twiddle factor of bin p in a stage, the same for all four lanes.
+struct SharedTwiddles {
+    const double* w;
+    template <typename V> QM_MEMBER void at(std::size_t p, V& wr, V& wi) const {
+        wr = load<V>(w + 8 * p);
+        wi = load<V>(w + 8 * p + 4);
+    }
+};
+
+// The factors of a batch's stage j, joining groups of 2^j.
+struct SharedStages {
+    const TwiddleSet* tw;
+    QM_MEMBER SharedTwiddles of(int j) const { return {tw->shared[j]}; }
+};
+
+// One stage over a batch of n elements, joining groups of m into 2m.
+template <typename V, typename In, typename Out, typename Tw>
+QM_INLINE void radix2Pass(In x, Out y, std::size_t n, std::size_t m, Tw w) {
+    const std::size_t rows = n / m, half = rows / 2;
+    for (std::size_t p = 0; p < m; ++p) {
+        V wr, wi;
+        w.at(p, wr, wi);
+        for (std::size_t c = 0; c < half; ++c) {
+            V ar, ai, br, bi;
+            x.get(p * rows + c, ar, ai);
+            x.get(p * rows + half + c, br, bi);
+            butterfly(ar, ai, br, bi, wr, wi);
+            y.put(p * half + c, ar, ai);
+            y.put((p + m) * half + c, br, bi);
+        }
+    }
+}
+
+// Two stages in one pass: groups of m to 2m to 4m, each butterfly as the single stages do it.
+template <typename V, typename In, typename Out, typename Tw>
+QM_INLINE void radix4Pass(In x, Out y, std::size_t n, std::size_t m, Tw w1, Tw w2) {
+    const std::size_t rows = n / m, q = rows / 4;
+    for (std::size_t p = 0; p < m; ++p) {
+        V w1r, w1i, w2r, w2i, w3r, w3i;
+        w1.at(p, w1r, w1i);
+        w2.at(p, w2r, w2i);
+        w2.at(p + m, w3r, w3i);
+        for (std::size_t c = 0; c < q; ++c) {
+            const std::size_t in = p * rows + c;
+            V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
+            x.get(in, x0r, x0i);
+            x.get(in + q, x1r, x1i);
+            x.get(in + 2 * q, x2r, x2i);
+            x.get(in + 3 * q, x3r, x3i);
+            butterfly(x0r, x0i, x2r, x2i, w1r, w1i); // bins p and p + m of subsequence c
+            butterfly(x1r, x1i, x3r, x3i, w1r, w1i); // the same of subsequence c + q
+            butterfly(x0r, x0i, x1r, x1i, w2r, w2i); // bins p and p + 2m
+            butterfly(x2r, x2i, x3r, x3i, w3r, w3i); // bins p + m and p + 3m
+            y.put(p * q + c, x0r, x0i);
+            y.put((p + m) * q + c, x2r, x2i);
+            y.put((p + 2 * m) * q + c, x1r, x1i);
+            y.put((p + 3 * m) * q + c, x3r, x3i);
+        }
+    }
+}
+
+template <typename V, typename In, typename Out, typename Stages>
+QM_INLINE void batchPass(In x, Out y, std::size_t n, int j, bool single, const Stages& st) {
+    if (single)
+        radix2Pass<V>(x, y, n, std::size_t{1} << j, st.of(j));
+    else
+        radix4Pass<V>(x, y, n, std::size_t{1} << j, st.of(j), st.of(j + 1));
+}
+
+// All stages of a batch of n elements (n a power of two, at least 8): the first pass reads `in`, the
+// last one writes `out`, the ones between go to and fro between a and b. An odd stage comes first,
+// alone; the others go in pairs.
+template <typename V, typename In, typename Out, typename Stages>
+QM_INLINE void runBatch(In in, Out out, Split a, Split b, std::size_t n, const Stages& st) {
+    const int stages = log2Of(static_cast<int>(n));
+    const int passes = (stages + 1) / 2;
+    BatchArrays from{a}, to{b};
+    batchPass<V>(in, from, n, 0, stages % 2 == 1, st);
+    int j = stages % 2 == 1 ? 1 : 2;
+    for (int i = 1; i < passes - 1; ++i, j += 2) {
+        batchPass<V>(from, to, n, j, false, st);
+        std::swap(from, to);
+    }
+    batchPass<V>(from, out, n, j, false, st);
+}
+
+// Elements e..e+3 of a batch turned into four packs that each hold one lane's four values.
+template <typename V> QM_INLINE void getTurned(BatchArrays x, std::size_t e, V (&r)[4], V (&m)[4]) {
+    for (std::size_t d = 0; d < 4; ++d) x.get(e + d, r[d], m[d]);
+    transpose4(r[0], r[1], r[2], r[3]);
+    transpose4(m[0], m[1], m[2], m[3]);
+}
+
 // The n1 × n2 points of a grid (first index fastest, `stride` points from one i2 to the next, first
-// point at g): both powers of two, at least 8 each.
+// point at g): both powers of two, at least 8 each. The lines of the first dimension go four to a
+// batch, turned on the way in and out; those of the second dimension are four adjacent columns.
 template <typename V>
-QM_INLINE void transform2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur,
-                           Split spare, const TwiddleSet& tw) {
-    // Read in with i1 slowest: the lines of the first dimension then run by bin.
-    for (std::size_t i2 = 0; i2 < n2; i2 += 4)
+QM_INLINE void transform2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
+                           const TwiddleSet& tw) {
+    const BatchArrays lines{s.c};
+    for (std::size_t i2 = 0; i2 < n2; i2 += 4) {
         for (std::size_t i1 = 0; i1 < n1; i1 += 4) {
             V r[4], m[4];
             for (std::size_t d = 0; d < 4; ++d) loadPoints(g + (i2 + d) * stride + i1, r[d], m[d]);
             transpose4(r[0], r[1], r[2], r[3]);
             transpose4(m[0], m[1], m[2], m[3]);
-            for (std::size_t d = 0; d < 4; ++d) {
-                store(cur.re + padded((i1 + d) * n2 + i2), r[d]);
-                store(cur.im + padded((i1 + d) * n2 + i2), m[d]);
-            }
+            for (std::size_t d = 0; d < 4; ++d) lines.put(i1 + d, r[d], m[d]);
         }
-    const std::size_t n = n1 * n2;
-    // The first dimension ends turned: bin k1 of line i2 at i2·n1 + k1, so the lines of the second
-    // dimension run by bin in their turn, and end as the grid lays its points out.
-    stagesByBin<V>(SplitArrays{cur}, SplitArrays{cur}, true, cur, spare, n, n1, tw);
-    stagesByBin<V>(SplitArrays{cur}, GridArray<V>{g, stride, n1}, false, cur, spare, n, n2, tw);
+        runBatch<V>(lines, lines, s.a, s.b, n1, SharedStages{&tw});
+        for (std::size_t k1 = 0; k1 < n1; k1 += 4) {
+            V r[4], m[4];
+            getTurned(lines, k1, r, m);
+            for (std::size_t d = 0; d < 4; ++d) storePoints(g + (i2 + d) * stride + k1, r[d], m[d]);
+        }
+    }
+    for (std::size_t i1 = 0; i1 < n1; i1 += 4)
+        runBatch<V>(PointRuns{g + i1, stride}, PointRuns{g + i1, stride}, s.a, s.b, n2, SharedStages{&tw});
 }
 
 // One way of running the passes: its 1-D and 2-D transforms, each built for one kind of pack.
 struct PassSet {
     void (*transform1D)(Complex*, std::size_t, double, Split, Split, const TwiddleSet&);
-    void (*transform2D)(Complex*, std::size_t, std::size_t, std::size_t, Split, Split, const TwiddleSet&);
+    void (*transform2D)(Complex*, std::size_t, std::size_t, std::size_t, const Scratch&, const TwiddleSet&);
 };
 
 void portable1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
     transform1D<Lanes>(a, n, scale, cur, spare, tw);
 }
-void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur, Split spare,
+void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                 const TwiddleSet& tw) {
-    transform2D<Lanes>(g, stride, n1, n2, cur, spare, tw);
+    transform2D<Lanes>(g, stride, n1, n2, s, tw);
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
 void baseline1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
     transform1D<v4d>(a, n, scale, cur, spare, tw);
 }
-void baseline2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, Split cur, Split spare,
+void baseline2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                 const TwiddleSet& tw) {
-    transform2D<v4d>(g, stride, n1, n2, cur, spare, tw);
+    transform2D<Halves>(g, stride, n1, n2, s, tw);
 }
 __attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, Split cur,
                                                Split spare, const TwiddleSet& tw) {
     transform1D<v4d>(a, n, scale, cur, spare, tw);
 }
 __attribute__((target("avx2"))) void avx2For2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2,
-                                               Split cur, Split spare, const TwiddleSet& tw) {
-    transform2D<v4d>(g, stride, n1, n2, cur, spare, tw);
+                                               const Scratch& s, const TwiddleSet& tw) {
+    transform2D<v4d>(g, stride, n1, n2, s, tw);
 }
 #endif
 
@@ -604,8 +818,8 @@ void transform(std::span<Complex> a, int count, int sign) {
             literal::InverseFFT(a, count);
         return;
     }
-    const TwiddleSet tw = twiddlesUpTo(count, sign);
-    Scratch& s = scratch(static_cast<std::size_t>(count));
+    const TwiddleSet tw = twiddlesUpTo(count, sign, 0);
+    Scratch& s = scratch(static_cast<std::size_t>(count), 0);
     const double scale = sign > 0 ? 1.0 : 1.0 / count;
     passes().transform1D(a.data() + 1, static_cast<std::size_t>(count), scale, s.first, s.second, tw);
 }
@@ -661,12 +875,11 @@ bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message
         return false;
     }
     if (c1 < 8 || c2 < 8) return literal::ForwardFFT2D(a, c1, c2, message);
-    const int points = c1 * c2;
-    const TwiddleSet tw = twiddlesUpTo(c1 > c2 ? c1 : c2, +1);
-    Scratch& s = scratch(static_cast<std::size_t>(points));
+    const int larger = c1 > c2 ? c1 : c2;
+    const TwiddleSet tw = twiddlesUpTo(larger, +1, log2Of(larger));
+    const Scratch& s = scratch(0, static_cast<std::size_t>(larger));
     const std::size_t stride = static_cast<std::size_t>(a.bound1()) + 1;
-    passes().transform2D(&a(1, 1), stride, static_cast<std::size_t>(c1), static_cast<std::size_t>(c2),
-                         s.first, s.second, tw);
+    passes().transform2D(&a(1, 1), stride, static_cast<std::size_t>(c1), static_cast<std::size_t>(c2), s, tw);
     return true;
 }
 
