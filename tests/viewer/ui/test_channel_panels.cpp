@@ -1,7 +1,8 @@
 // The three rendering channels in the main window, driven through their controls: where each
 // channel is heard (recorded from the monitors of the private sound server's outputs), the divisor
-// switch while playing, the loop point, device choices across a restart, and the controls of one
-// channel never touching another's.
+// switch while playing, the loop point, device choices across a restart, outputs plugged in, taken
+// away and made the default while a channel plays, and the controls of one channel never touching
+// another's.
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/sound_player.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -442,6 +444,38 @@ TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
         return back.recentPeak() > kLoud;
     })) << "channel 2 was not heard on the returning output";
     click("Generate2");
+}
+
+TEST_F(ChannelPanelsTest, ThePrimaryChannelFollowsANewDefaultOutput) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    playPrimary(monitors.a);
+    ASSERT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.a.recentPeak() > kLoud;
+    }));
+
+    // The server's default output moves to B while the primary channel plays; set back at the end
+    // whatever happens, since the other tests rely on A.
+    struct DefaultOutput {
+        explicit DefaultOutput(const char* sink) {
+            moved = std::system((std::string("pactl set-default-sink ") + sink).c_str()) == 0;
+        }
+        ~DefaultOutput() { std::system("pactl set-default-sink quenmoor_sink_A"); }
+        bool moved = false;
+    } toB("quenmoor_sink_B");
+    ASSERT_TRUE(toB.moved);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            monitors.poll();
+            return monitors.b.recentPeak() > kLoud && monitors.a.recentPeak() < kSilent;
+        },
+        10000))
+        << "the primary channel stayed on the former default output";
+    EXPECT_EQ(widget<QPushButton>("Generate")->text(), "Silence Aural Rendering");
+    click("Generate");
 }
 
 } // namespace
