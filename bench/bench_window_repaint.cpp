@@ -9,6 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include <iostream>
 
@@ -29,9 +33,26 @@ struct ShownVoicing {
         window.findChild<QComboBox*>("Listings")->setCurrentIndex(0);
         emit window.gallery().thumbnailPicked(0);
         QCoreApplication::processEvents();
-        // QUENMOOR_SCREENSHOTS names a folder to keep a picture of the window in.
+        // QUENMOOR_SCREENSHOTS names a folder to keep pictures of the window in.
         if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
-            window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/main-window-1920x1080.png"));
+            saveScreenshots(QString::fromLocal8Bit(dir));
+    }
+
+    // The window maximised, then at its own 800 × 600 with the secondary channel's rendering made;
+    // back to 1920 × 1080 with the primary channel after.
+    void saveScreenshots(const QString& dir) {
+        window.grab().save(dir + QStringLiteral("/main-window-1920x1080.png"));
+        window.resize(800, 600);
+        QTest::mouseClick(window.findChild<QPushButton*>("Jump2"), Qt::LeftButton);
+        window.findChild<QScrollBar*>("iDensity2")->setValue(3000);
+        window.findChild<QScrollBar*>("Density2")->setValue(4000);
+        QTest::mouseClick(window.findChild<QRadioButton*>("Divisor2(2)"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("Compute2"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        window.grab().save(dir + QStringLiteral("/main-window-channels.png"));
+        QTest::mouseClick(window.findChild<QPushButton*>("Return1"), Qt::LeftButton);
+        window.resize(1920, 1080);
+        QCoreApplication::processEvents();
     }
 
     BenchRoot root;

@@ -1,11 +1,15 @@
 #include "quenmoor/platform/logical_layout.h"
 
+#include "quenmoor/platform/scaled_style.h"
+
+#include <QCheckBox>
 #include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLayout>
 #include <QPainter>
+#include <QRadioButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -134,6 +138,10 @@ void LogicalLayout::track(QWidget* widget) {
     placement.appliedFont = placement.logicalFont;
     auto& stored = placements_.insert(widget, placement).value();
     widget->installEventFilter(this);
+    // Their indicators grow with the window like their captions.
+    if ((qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) &&
+        !widget->testAttribute(Qt::WA_SetStyle))
+        ScaledStyle::apply(widget);
     connect(widget, &QObject::destroyed, this, [this, widget] { placements_.remove(widget); });
     place(widget, stored);
     applyFont(widget, stored);

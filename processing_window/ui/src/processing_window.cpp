@@ -3,7 +3,7 @@
 #include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/program_starter.h"
-#include "quenmoor/platform/scroll_bar_style.h"
+#include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
 
@@ -84,7 +84,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     recordingList_->setGeometry(6, 568, 427, 26);
     recordingList_->setSelectionMode(QAbstractItemView::SingleSelection);
     recordingList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    ScrollBarStyle::apply(recordingList_->verticalScrollBar(), kListScrollBarWidth);
+    ScaledStyle::apply(recordingList_->verticalScrollBar(), kListScrollBarWidth);
 
     auto makeButton = [this](const char* name, const char* caption, QRect place, double points) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);

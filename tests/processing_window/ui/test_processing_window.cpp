@@ -282,6 +282,10 @@ TEST_F(ProcessingWindowTest, TheListsScrollArrowsGrowWithTheWindowAndStepTheList
         EXPECT_EQ(bar->value(), 0);
         // Whole rows still: the wider bar narrows the rows, not their height.
         EXPECT_EQ(file1()->visualItemRect(file1()->item(0)).height(), file1()->viewport()->height());
+        // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the window at each scale.
+        if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
+            form->grab().save(
+                QStringLiteral("%1/processing-window-%2.png").arg(QString::fromLocal8Bit(dir)).arg(scale));
     }
 }
 

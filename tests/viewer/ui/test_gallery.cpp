@@ -11,11 +11,13 @@
 #include "tab_walk.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -236,6 +238,12 @@ TEST_P(ScaledMainWindowTest, LayoutScalesUniformlyAndCentres) {
     EXPECT_NEAR(exit->font().pointSizeF(), 12 * size.scale, 0.01);
     // The version line keeps its pixel font, scaled.
     EXPECT_NEAR(window->findChild<QLabel*>("Version")->font().pixelSize(), 7 * size.scale, 0.5);
+    // So do the check boxes' indicators, and the arrows of the bars: square at every scale.
+    auto* resize = window->findChild<QCheckBox*>("Resize");
+    EXPECT_NEAR(resize->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, resize),
+                QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) * size.scale, 0.5);
+    auto* depth = window->findChild<QScrollBar*>("Depth");
+    EXPECT_EQ(depth->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, depth), depth->height());
 
     if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
         window->grab().save(QStringLiteral("%1/main-window-%2x%3.png")

@@ -1,6 +1,6 @@
 #include "quenmoor/viewer/channel_panel.h"
 
-#include "quenmoor/platform/scroll_bar_style.h"
+#include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/rendering/rendering_computation.h"
 
@@ -66,7 +66,7 @@ QScrollBar* makeDensity(QWidget* parent, const QString& name, QRect place) {
     bar->setInvertedControls(false);
     bar->setFocusPolicy(Qt::StrongFocus);
     // Square arrows at every window scale.
-    ScrollBarStyle::apply(bar, place.height());
+    ScaledStyle::apply(bar, place.height());
     return bar;
 }
 

@@ -1,7 +1,7 @@
 #include "quenmoor/viewer/gallery_panel.h"
 
 #include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/scroll_bar_style.h"
+#include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QCheckBox>
@@ -83,7 +83,7 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
     depth_->setFocusPolicy(Qt::StrongFocus);
     depth_->setInvertedControls(false);
     // Square arrows at every window scale.
-    ScrollBarStyle::apply(depth_, 15);
+    ScaledStyle::apply(depth_, 15);
     connect(depth_, &QScrollBar::valueChanged, this, &GalleryPanel::depthChanged);
 
     // A size smaller than the title's: our sans-serif face is wider than the one the column was

@@ -20,7 +20,8 @@ namespace quenmoor {
 //
 // Widgets placed by the layout: the window's own children and the children of plain containers
 // (QWidget, QFrame, QGroupBox and this program's own widgets) without a QLayout; the insides of
-// compound widgets (lists, combo boxes, scroll bars) are left to those widgets.
+// compound widgets (lists, combo boxes, scroll bars) are left to those widgets. Check boxes and
+// option buttons placed here get a ScaledStyle, so that their indicators grow with the window too.
 class LogicalLayout : public QObject {
     Q_OBJECT
   public:
