@@ -87,8 +87,9 @@ PlaneLevels planeLevelsOf(const ComplexGrid& spectrum) {
 void LogFFT(ProcessingState& state) {
     const Bitmap& magnitudePortacle = state.picture[2];
     const Bitmap& chromaPortacle = state.picture[5];
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
+    // Row by row, as the surfaces and the grids are stored.
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
             const Colour p = magnitudePortacle.pixel(x, y);
             state.magnitudeSpectrum(x + 1, y + 1) = {static_cast<double>(p & 255), 0.0};
             const Colour q = chromaPortacle.pixel(x, y);
@@ -121,8 +122,8 @@ void LogFFT(ProcessingState& state) {
         modes[k] = state.picture[k].drawMode();
         state.picture[k].setDrawMode(DrawMode::Copy);
     }
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
             const std::size_t n = x + kSide * static_cast<std::size_t>(y);
             const std::array<Colour, 7> colours = {
                 0,
