@@ -43,17 +43,6 @@ double quotient(double numerator, double denominator) {
     return denominator == 0 ? 0.0 : numerator / denominator;
 }
 
-int levelOf(Colour colour, int channel) {
-    switch (channel) {
-    case 2:
-        return static_cast<int>((colour / 256) & 255);
-    case 3:
-        return static_cast<int>((colour / 65536) & 255);
-    default:
-        return static_cast<int>(colour & 255);
-    }
-}
-
 // Sums per zone (0 = whole picture, 1..3) and channel (0 = magnitude grey, 1..3 = red, green, blue).
 using Sums = std::array<std::array<double, 4>, 4>;
 
@@ -62,34 +51,63 @@ struct ImageSums {
     Sums signedReal{}, signedModulus{};  // S_R, S_C
 };
 
+// The zone of every pixel, row by row; worked out once.
+const std::array<std::uint8_t, kSide * kSide>& pixelZones() {
+    static const auto zones = [] {
+        std::array<std::uint8_t, kSide * kSide> z{};
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                z[x + kSide * static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(zoneOf(x, y));
+        return z;
+    }();
+    return zones;
+}
+
 ImageSums sumImages(ProcessingState& state) {
     // Every level is a whole number below 256 and every sign −1, 0 or 1, so each sum is a whole
     // number far below 2^53: added up in whole numbers, pixel by pixel in memory order, it is
     // exactly the double that adding the levels one by one as doubles gives, in any order.
-    using WholeSums = std::array<std::array<std::int64_t, 4>, 4>;
+    using WholeSums = std::array<std::array<std::int64_t, 4>, 4>; // [zone][channel]
     WholeSums imaginary{}, real{}, modulus{}, signedReal{}, signedModulus{};
     const std::array<const ComplexGrid*, 4> spectra = {&state.magnitudeSpectrum, &state.chromaRedSpectrum,
                                                        &state.chromaGreenSpectrum, &state.chromaBlueSpectrum};
-    const auto sign = [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int zone = zoneOf(x, y);
-            // Channel k of the imaginary, real and complex images: grey in (a), (b), (c), red, green
-            // and blue in (d), (e), (f).
-            for (int k = 0; k <= 3; ++k) {
-                const int first = k == 0 ? 1 : 4;
-                const Complex& cell = (*spectra[k])(x + 1, y + 1);
-                const int re = sign(cell.re);
-                const int imaginaryLevel = levelOf(state.matrixColour(x, y, first), k);
-                const int realLevel = levelOf(state.matrixColour(x, y, first + 1), k);
-                const int modulusLevel = levelOf(state.matrixColour(x, y, first + 2), k);
-                imaginary[zone][k] += imaginaryLevel;
-                real[zone][k] += realLevel;
-                modulus[zone][k] += modulusLevel;
-                signedReal[zone][k] += realLevel * re;
-                signedModulus[zone][k] += modulusLevel * re * sign(cell.im);
+    const auto& zones = pixelZones();
+    // Channel k of the imaginary, real and complex images: grey in (a), (b), (c), red, green and
+    // blue in (d), (e), (f).
+    for (int k = 0; k <= 3; ++k) {
+        const int first = k == 0 ? 1 : 4;
+        const int shift = k <= 1 ? 0 : 8 * (k - 1);
+        for (int y = 0; y < kSide; ++y) {
+            const Colour* imaginaryRow = &state.matrixColour(0, y, first);
+            const Colour* realRow = &state.matrixColour(0, y, first + 1);
+            const Colour* modulusRow = &state.matrixColour(0, y, first + 2);
+            const Complex* cells = &(*spectra[k])(1, y + 1);
+            const std::uint8_t* zoneRow = &zones[kSide * static_cast<std::size_t>(y)];
+            // A row crosses the zones in a few runs; each run is summed on its own.
+            for (int x0 = 0, x1; x0 < kSide; x0 = x1) {
+                const int zone = zoneRow[x0];
+                for (x1 = x0 + 1; x1 < kSide && zoneRow[x1] == zone; ++x1) {
+                }
+                std::int64_t i = 0, r = 0, m = 0, sr = 0, sm = 0;
+                for (int x = x0; x < x1; ++x) {
+                    const double re = cells[x].re, im = cells[x].im;
+                    const int reSign = (re > 0) - (re < 0), imSign = (im > 0) - (im < 0);
+                    const int realLevel = static_cast<int>((realRow[x] >> shift) & 255);
+                    const int modulusLevel = static_cast<int>((modulusRow[x] >> shift) & 255);
+                    i += static_cast<int>((imaginaryRow[x] >> shift) & 255);
+                    r += realLevel;
+                    m += modulusLevel;
+                    sr += realLevel * reSign;
+                    sm += modulusLevel * reSign * imSign;
+                }
+                imaginary[zone][k] += i;
+                real[zone][k] += r;
+                modulus[zone][k] += m;
+                signedReal[zone][k] += sr;
+                signedModulus[zone][k] += sm;
             }
         }
+    }
 
     ImageSums sums;
     const auto toDoubles = [](WholeSums& whole, Sums& out) {

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -98,40 +99,37 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     }
 
     // Random-phase noise whose amplitude fills what the voice lacks, falling off with frequency.
+    // The draws are taken here in their order; the noise spectra, their transforms and the two
+    // channels are made on a second thread while this one brings the fold down to 8000 Hz.
+    std::vector<float> draws(2 * static_cast<std::size_t>(kPeriod));
+    for (float& u : draws) u = state.program.random.next();
+    struct Noise {
+        std::vector<std::int16_t> a, b;
+        bool silentA = false, silentB = false;
+    };
     const double pi = 4 * std::atan(1.0);
-    std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
-    for (int k = 1; k <= kPeriod; ++k) {
-        const double a = (peak - magnitude[k]) / k;
-        const double u1 = state.program.random.next();
-        const double u2 = state.program.random.next();
-        const double sinePart = std::sin(2 * pi * u1) * a;
-        const double cosinePart = std::cos(2 * pi * u2) * a;
-        noiseA[k] = {sinePart, cosinePart};
-        noiseB[k] = {cosinePart, sinePart};
-    }
-    InverseFFT(noiseA, kPeriod);
-    InverseFFT(noiseB, kPeriod);
-
-    bool silentA = false, silentB = false;
-    const std::vector<std::int16_t> channelA = noiseChannel(noiseA, silentA);
-    const std::vector<std::int16_t> channelB = noiseChannel(noiseB, silentB);
-    if (silentA || silentB)
-        showMessage(hooks.message, "The reinforcement noise of \"" + name +
-                                       "\" has no variation (the recording's spectrum is flat); " +
-                                       (silentA && silentB ? "both channels were" : "one channel was") +
-                                       " written as silence");
-    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(kPeriod) * 4);
-    for (int k = 1; k <= kPeriod; ++k) {
-        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1)], static_cast<std::uint16_t>(channelA[k]));
-        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1) + 2], static_cast<std::uint16_t>(channelB[k]));
-    }
-    writeBytesAt(state.voicingFile(".wav"), 44, pairs);
-
-    writeWholeFile(state.voicingFile(".vec"), spectrumBytes(spectrum, kPeriod));
-    hooks.letEventsRun();
+    auto noise = std::async(std::launch::async, [&] {
+        std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
+        for (int k = 1; k <= kPeriod; ++k) {
+            const double a = (peak - magnitude[k]) / k;
+            const double u1 = draws[2 * static_cast<std::size_t>(k) - 2];
+            const double u2 = draws[2 * static_cast<std::size_t>(k) - 1];
+            const double sinePart = std::sin(2 * pi * u1) * a;
+            const double cosinePart = std::cos(2 * pi * u2) * a;
+            noiseA[k] = {sinePart, cosinePart};
+            noiseB[k] = {cosinePart, sinePart};
+        }
+        InverseFFT(noiseA, kPeriod);
+        InverseFFT(noiseB, kPeriod);
+        Noise channels;
+        channels.a = noiseChannel(noiseA, channels.silentA);
+        channels.b = noiseChannel(noiseB, channels.silentB);
+        return channels;
+    });
 
     // The reduced signal: the fold back from the spectrum (without its mean for "phone"), at
     // 8000 Hz by averaging groups of four.
+    const std::vector<std::uint8_t> spectrumFile = spectrumBytes(spectrum, kPeriod);
     InverseFFT(spectrum, kPeriod);
     double backPeak = 0;
     for (int k = 1; k <= kPeriod; ++k)
@@ -145,6 +143,28 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
         d[j] = std::nearbyint((r[4 * j] + r[4 * j + 1] + r[4 * j + 2] + r[4 * j + 3]) / 4);
         if (std::fabs(d[j]) > reducedPeak) reducedPeak = std::fabs(d[j]);
     }
+    std::vector<Complex> reduced(kReduced + 1);
+    if (reducedPeak > 0)
+        for (int j = 0; j < kReduced; ++j) reduced[j + 1] = {d[j] / reducedPeak, 0.0};
+    const bool reducedTransformed = ForwardFFT(reduced, kReduced, hooks.message);
+
+    const Noise channels = noise.get();
+    if (channels.silentA || channels.silentB)
+        showMessage(hooks.message,
+                    "The reinforcement noise of \"" + name +
+                        "\" has no variation (the recording's spectrum is flat); " +
+                        (channels.silentA && channels.silentB ? "both channels were" : "one channel was") +
+                        " written as silence");
+    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(kPeriod) * 4);
+    for (int k = 1; k <= kPeriod; ++k) {
+        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1)], static_cast<std::uint16_t>(channels.a[k]));
+        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1) + 2], static_cast<std::uint16_t>(channels.b[k]));
+    }
+    writeBytesAt(state.voicingFile(".wav"), 44, pairs);
+
+    writeWholeFile(state.voicingFile(".vec"), spectrumFile);
+    hooks.letEventsRun();
+
     // Nothing left at 8000 Hz (a tone at the highest frequencies, or a "phone" fold that is all
     // mean): the reduced spectrum stays zero and the portacles stay dark.
     if (reducedPeak == 0)
@@ -152,10 +172,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
             hooks.message,
             "The recording " + quoted +
                 " leaves nothing once brought down to 8000 Hz; its reduced spectrum and portacles are empty");
-    std::vector<Complex> reduced(kReduced + 1);
-    if (reducedPeak > 0)
-        for (int j = 0; j < kReduced; ++j) reduced[j + 1] = {d[j] / reducedPeak, 0.0};
-    checkTransform(ForwardFFT(reduced, kReduced, hooks.message), "the reduced period");
+    checkTransform(reducedTransformed, "the reduced period");
     writeWholeFile(state.voicingFile(".fft"), spectrumBytes(reduced, kReduced));
 
     // Signed logarithmic compression into −1..1.

@@ -106,13 +106,14 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     writeLE32(&out[38], 3780); // 96 dots per inch
     writeLE32(&out[42], 3780);
     // Rows are stored bottom-up, each pixel as blue, green, red.
+    const Colour* from = bitmap.pixels().data();
     for (int y = 0; y < bitmap.height(); ++y) {
-        std::size_t at = 54 + stride * (bitmap.height() - 1 - y);
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const Colour c = bitmap.pixel(x, y);
-            out[at++] = static_cast<std::uint8_t>(blueOf(c));
-            out[at++] = static_cast<std::uint8_t>(greenOf(c));
-            out[at++] = static_cast<std::uint8_t>(redOf(c));
+        std::uint8_t* to = out.data() + 54 + stride * (bitmap.height() - 1 - y);
+        for (int x = 0; x < bitmap.width(); ++x, to += 3) {
+            const Colour c = *from++;
+            to[0] = static_cast<std::uint8_t>(blueOf(c));
+            to[1] = static_cast<std::uint8_t>(greenOf(c));
+            to[2] = static_cast<std::uint8_t>(redOf(c));
         }
     }
     return out;
