@@ -102,6 +102,8 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
                      makeButton("LogFFT", "LogFFT", {332, 567, 65, 17}, 8.25),
                      makeButton("SaveMaps", "SaveMaps", {396, 567, 65, 17}, 8.25)};
     batchButton_->setToolTip(QStringLiteral("Process every recording waiting in the Waves folder"));
+    recordButton_->setToolTip(QStringLiteral("Start the sound recorder; save each recording under a new name "
+                                             "in the Waves folder"));
     // Created last so that it lies in front of "Record" and "Process".
     badFileButton_ = makeButton("BadFile", kBadFileCaption, {439, 568, 241, 26}, 9.75);
 

@@ -278,6 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledMainWindowTest,
                          ::testing::Values(WindowSize{800, 600, 1.0}, WindowSize{1200, 900, 1.5},
                                            WindowSize{1600, 1200, 2.0}, WindowSize{1920, 1080, 1.8}));
 
+TEST_F(GalleryTest, ControlsWhoseCaptionsDoNotSayWhatTheyDoCarryToolTips) {
+    for (const char* name :
+         {"Resize", "Dynamics", "Portacles", "ShowData", "Divisor(0)", "Divisor2(4)", "Noise3"})
+        EXPECT_FALSE(window->findChild<QWidget*>(name)->toolTip().isEmpty()) << name;
+}
+
 // Tab reaches every control shown, once, in reading order: the right-hand column from the top, then
 // the bottom bar; under a secondary channel's panel, the panel's controls take the covered ones'
 // turn.

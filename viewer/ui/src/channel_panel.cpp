@@ -138,9 +138,12 @@ ChannelPanel::ChannelPanel(RenderingChannel& channel, ChannelPanelHooks hooks, Q
 
     divisorGroup_ = new QButtonGroup(this);
     const char* captions[kDivisorOptionCount] = {"÷1", "÷1.5", "÷2", "÷3", "÷4"};
+    const char* lengths[kDivisorOptionCount] = {"1.024", "1.536", "2.048", "3.072", "4.096"};
     const int xs[kDivisorOptionCount] = {0, 41, 91, 134, 177};
     for (int j = 0; j < kDivisorOptionCount; ++j) {
         auto* option = new QRadioButton(QString::fromUtf8(captions[j]), this);
+        option->setToolTip(
+            QStringLiteral("Play the rendering stretched to %1 seconds").arg(QLatin1String(lengths[j])));
         option->setObjectName(controlName("Divisor", number) + QStringLiteral("(%1)").arg(j));
         option->setGeometry(at(xs[j], 112, j == 1 ? 49 : 41, 17));
         option->setFont(smallFont());
@@ -158,6 +161,8 @@ ChannelPanel::ChannelPanel(RenderingChannel& channel, ChannelPanelHooks hooks, Q
     noise_->setObjectName(QStringLiteral("Noise%1").arg(number));
     noise_->setGeometry(at(0, 129, 207, 17));
     noise_->setLayoutDirection(Qt::RightToLeft); // the box on the right
+    noise_->setToolTip(QStringLiteral("Play the voicing's reinforcement noise, shaped by its whole spectrum, "
+                                      "instead of its strongest partials"));
     noise_->setFont(smallFont());
     colourText(noise_, colour);
     connect(noise_, &QCheckBox::clicked, this, &ChannelPanel::reinforcementClicked);

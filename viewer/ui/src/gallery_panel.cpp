@@ -72,6 +72,8 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
         box->setChecked(true);
         lightGreyOnBlack(box);
     }
+    resize_->setToolTip(QStringLiteral("Show the chosen matrix at 512 pixels instead of 256"));
+    dynamics_->setToolTip(QStringLiteral("Turn the hue of the chosen matrix every second"));
     connect(resize_, &QCheckBox::clicked, this, &GalleryPanel::resizeClicked);
     connect(dynamics_, &QCheckBox::clicked, this, &GalleryPanel::dynamicsClicked);
 
@@ -93,6 +95,7 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
 
     portacles_ = placed(new QPushButton(QStringLiteral("Portacles"), window), "Portacles", 568, 513, 105, 18);
     portacles_->setFont(windowFont(8.25));
+    portacles_->setToolTip(QStringLiteral("Show the magnitude and the chromaphase portacle in turn"));
     connect(portacles_, &QPushButton::clicked, this, &GalleryPanel::portaclesClicked);
 
     label3_ = label(window, "Label3", "Real/Imag Ratio -->", 568, 531, 105, 13, Qt::AlignRight, 7.5);

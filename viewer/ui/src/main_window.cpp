@@ -88,6 +88,7 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     showDataButton_ = new QPushButton(QStringLiteral("Data Page"), this);
     showDataButton_->setObjectName(QStringLiteral("ShowData"));
     showDataButton_->setGeometry(672, 513, 105, 18);
+    showDataButton_->setToolTip(QStringLiteral("Open the spectrum views of the voicing"));
 
     // After the gallery, so that the secondary and tertiary panels cover its depth controls.
     for (int c = 1; c <= 3; ++c) {
