@@ -1,8 +1,9 @@
 // The transforms against the literal loops and against FFTW (complex-to-complex, double, planned
-// once outside the timed loop): Fast is the path the processor picks, Portable the plain four-lane
-// build that other compilers and processors run. Every iteration starts from the same random input,
-// restored with the timer paused, so no run works on overflowed or denormal values. Each benchmark
-// is repeated; the closing table sets the medians against FFTW's median from the same run.
+// once outside the timed loop): Fast is the path the processor picks, Portable the build on pairs of
+// 16-byte vectors that other compilers and processors run. Every iteration starts from the same
+// random input, restored with the timer paused, so no run works on overflowed or denormal values.
+// Each benchmark is repeated; the closing table sets the medians against FFTW's median from the
+// same run.
 
 #include "quenmoor/analysis/fft.h"
 

@@ -26,10 +26,10 @@
 // The two-dimensional transform works on its lines instead, four at a time, each batch of four lines
 // small enough to stay in the first-level cache through all its stages.
 //
-// The passes work on packs of four lanes. With GCC on x86 a pack is a vector register (built twice:
-// for AVX2 and for the baseline, chosen by the processor at run time); elsewhere it is a plain
-// array of four doubles. Every lane performs the same operations in the same order, so all three
-// ways agree bit for bit.
+// The passes work on packs of four lanes. With GCC on x86 a processor with AVX2 runs them on 32-byte
+// vector registers; everywhere else a pack is a pair of 16-byte vectors, which every processor with
+// vectors of two doubles (the x86 baseline among them) carries in registers. Every lane performs the
+// same operations in the same order, so all ways agree bit for bit.
 
 #if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
 #define QUENMOOR_FFT_X86_VECTORS 1
@@ -202,21 +202,6 @@ int log2Of(int n) {
 #define QM_MEMBER inline
 #endif
 
-// The portable pack: four doubles, each operator applied lane by lane.
-struct Lanes {
-    double x[4];
-};
-
-QM_INLINE Lanes operator+(Lanes a, Lanes b) {
-    return {a.x[0] + b.x[0], a.x[1] + b.x[1], a.x[2] + b.x[2], a.x[3] + b.x[3]};
-}
-QM_INLINE Lanes operator-(Lanes a, Lanes b) {
-    return {a.x[0] - b.x[0], a.x[1] - b.x[1], a.x[2] - b.x[2], a.x[3] - b.x[3]};
-}
-QM_INLINE Lanes operator*(Lanes a, Lanes b) {
-    return {a.x[0] * b.x[0], a.x[1] * b.x[1], a.x[2] * b.x[2], a.x[3] * b.x[3]};
-}
-
 template <typename V> QM_INLINE V load(const double* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
@@ -226,7 +211,8 @@ template <typename V> QM_INLINE void store(double* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 template <typename V> QM_INLINE V splat(double x) {
-    return V{x, x, x, x};
+    const double lanes[4] = {x, x, x, x};
+    return load<V>(lanes);
 }
 
 // One butterfly on four lanes, operation for operation as in the core: t = w·b, then b = a − t and
@@ -240,26 +226,62 @@ template <typename V> QM_INLINE void butterfly(V& ar, V& ai, V& br, V& bi, V wr,
     ai = ai + ti;
 }
 
-QM_INLINE void transpose4(Lanes& a, Lanes& b, Lanes& c, Lanes& d) {
-    const Lanes t[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i) {
-        a.x[i] = t[i].x[0];
-        b.x[i] = t[i].x[1];
-        c.x[i] = t[i].x[2];
-        d.x[i] = t[i].x[3];
-    }
+// The portable pack: two 16-byte vectors, which every processor with vectors of two doubles carries
+// in registers, and whose shuffles compile to its own instructions.
+using v2d = double __attribute__((vector_size(16)));
+using v2i = long long __attribute__((vector_size(16)));
+
+struct Halves {
+    v2d lo, hi;
+};
+
+QM_INLINE Halves operator+(Halves a, Halves b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+QM_INLINE Halves operator-(Halves a, Halves b) {
+    return {a.lo - b.lo, a.hi - b.hi};
+}
+QM_INLINE Halves operator*(Halves a, Halves b) {
+    return {a.lo * b.lo, a.hi * b.hi};
+}
+
+// The first (low) or second (high) lanes of a and b.
+QM_INLINE v2d low(v2d a, v2d b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, 0, 2);
+#else
+    return __builtin_shuffle(a, b, v2i{0, 2});
+#endif
+}
+QM_INLINE v2d high(v2d a, v2d b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, 1, 3);
+#else
+    return __builtin_shuffle(a, b, v2i{1, 3});
+#endif
+}
+
+QM_INLINE void transpose4(Halves& a, Halves& b, Halves& c, Halves& d) {
+    const Halves ta = a, tb = b, tc = c, td = d;
+    a = {low(ta.lo, tb.lo), low(tc.lo, td.lo)};
+    b = {high(ta.lo, tb.lo), high(tc.lo, td.lo)};
+    c = {low(ta.hi, tb.hi), low(tc.hi, td.hi)};
+    d = {high(ta.hi, tb.hi), high(tc.hi, td.hi)};
 }
 
 // Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
-QM_INLINE void loadPoints(const Complex* c, Lanes& re, Lanes& im) {
-    for (int i = 0; i < 4; ++i) {
-        re.x[i] = c[i].re;
-        im.x[i] = c[i].im;
-    }
+QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
+    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[1].re), p2 = load<v2d>(&c[2].re),
+              p3 = load<v2d>(&c[3].re);
+    re = {low(p0, p1), low(p2, p3)};
+    im = {high(p0, p1), high(p2, p3)};
 }
 
-QM_INLINE void storePoints(Complex* c, Lanes re, Lanes im) {
-    for (int i = 0; i < 4; ++i) c[i] = {re.x[i], im.x[i]};
+QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
+    store(&c[0].re, low(re.lo, im.lo));
+    store(&c[1].re, high(re.lo, im.lo));
+    store(&c[2].re, low(re.hi, im.hi));
+    store(&c[3].re, high(re.hi, im.hi));
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
@@ -288,53 +310,6 @@ QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
     store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
 }
 
-// The baseline's pack for the line batches: two 16-byte halves, so that every shuffle is one of the
-// baseline's own instead of going through memory lane by lane.
-using v2d = double __attribute__((vector_size(16)));
-using v2i = long long __attribute__((vector_size(16)));
-
-struct Halves {
-    v2d lo, hi;
-};
-
-QM_INLINE Halves operator+(Halves a, Halves b) {
-    return {a.lo + b.lo, a.hi + b.hi};
-}
-QM_INLINE Halves operator-(Halves a, Halves b) {
-    return {a.lo - b.lo, a.hi - b.hi};
-}
-QM_INLINE Halves operator*(Halves a, Halves b) {
-    return {a.lo * b.lo, a.hi * b.hi};
-}
-
-QM_INLINE v2d low(v2d a, v2d b) {
-    return __builtin_shuffle(a, b, v2i{0, 2});
-}
-QM_INLINE v2d high(v2d a, v2d b) {
-    return __builtin_shuffle(a, b, v2i{1, 3});
-}
-
-QM_INLINE void transpose4(Halves& a, Halves& b, Halves& c, Halves& d) {
-    const Halves ta = a, tb = b, tc = c, td = d;
-    a = {low(ta.lo, tb.lo), low(tc.lo, td.lo)};
-    b = {high(ta.lo, tb.lo), high(tc.lo, td.lo)};
-    c = {low(ta.hi, tb.hi), low(tc.hi, td.hi)};
-    d = {high(ta.hi, tb.hi), high(tc.hi, td.hi)};
-}
-
-QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
-    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[1].re), p2 = load<v2d>(&c[2].re),
-              p3 = load<v2d>(&c[3].re);
-    re = {low(p0, p1), low(p2, p3)};
-    im = {high(p0, p1), high(p2, p3)};
-}
-
-QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
-    store(&c[0].re, low(re.lo, im.lo));
-    store(&c[1].re, high(re.lo, im.lo));
-    store(&c[2].re, low(re.hi, im.hi));
-    store(&c[3].re, high(re.hi, im.hi));
-}
 #endif
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
@@ -758,21 +733,14 @@ struct PassSet {
 };
 
 void portable1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
-    transform1D<Lanes>(a, n, scale, cur, spare, tw);
+    transform1D<Halves>(a, n, scale, cur, spare, tw);
 }
 void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                 const TwiddleSet& tw) {
-    transform2D<Lanes>(g, stride, n1, n2, s, tw);
+    transform2D<Halves>(g, stride, n1, n2, s, tw);
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
-void baseline1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
-    transform1D<v4d>(a, n, scale, cur, spare, tw);
-}
-void baseline2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
-                const TwiddleSet& tw) {
-    transform2D<Halves>(g, stride, n1, n2, s, tw);
-}
 __attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, Split cur,
                                                Split spare, const TwiddleSet& tw) {
     transform1D<v4d>(a, n, scale, cur, spare, tw);
@@ -801,8 +769,8 @@ PassSet passes() {
 #if QUENMOOR_FFT_X86_VECTORS
     case FftPath::Avx2:
         return {avx2For1D, avx2For2D};
-    case FftPath::Baseline:
-        return {baseline1D, baseline2D};
+    case FftPath::Baseline: // the portable pack is the baseline's best
+        return {portable1D, portable2D};
 #endif
     default:
         return {portable1D, portable2D};

@@ -1,8 +1,9 @@
 #pragma once
 
 // Which build of the transform passes runs. Auto picks the fastest the processor supports: the AVX2
-// vectors or the baseline vectors with GCC on x86, the portable four-lane code everywhere else.
-// Tests and benchmarks force each one in turn; all give bit-identical results.
+// vectors with GCC on x86 processors that have them, the portable packs of two 16-byte vectors
+// everywhere else (Baseline names that choice on x86 processors without AVX2). Tests and benchmarks
+// force each one in turn; all give bit-identical results.
 
 namespace quenmoor {
 
