@@ -92,7 +92,7 @@ TEST(OutputsChanged, SetsBothChannelsAndKeepsTheAbsentChoiceInDeviceCfg) {
     // Headphones unplugged: channel 2 goes to the default output (0), channel 3 follows HDMI up a row.
     OutputsChanged(lists, {"Speakers", "HDMI"}, setDevice);
     EXPECT_THAT(calls, ElementsAre(std::pair(2, 0), std::pair(3, 2)));
-    EXPECT_EQ(deviceNotice(lists.secondary, false), "On the default output: \"Headphones\" is not present.");
+    EXPECT_EQ(deviceNotice(lists.secondary, false), "Default output: \"Headphones\" is not present.");
     EXPECT_EQ(deviceNotice(lists.tertiary, false), "");
 
     // Choosing on the other channel meanwhile rewrites the file without losing the absent device.
@@ -106,7 +106,7 @@ TEST(OutputsChanged, SetsBothChannelsAndKeepsTheAbsentChoiceInDeviceCfg) {
     EXPECT_THAT(calls, ElementsAre(std::pair(2, 3), std::pair(3, 1)));
     EXPECT_EQ(lists.secondary.chosen, 2);
     EXPECT_EQ(deviceNotice(lists.secondary, false), "");
-    EXPECT_EQ(deviceNotice(lists.secondary, true), "On the default output: the chosen output has gone.");
+    EXPECT_EQ(deviceNotice(lists.secondary, true), "Default output: the chosen output has gone.");
 }
 
 } // namespace

@@ -359,7 +359,7 @@ TEST_F(ChannelPanelsTest, AChosenOutputThatWentAwayPlaysOnTheDefaultAndTheListSa
         return a.recentPeak() > kLoud;
     })) << "channel 2 was not heard on the default output";
     form->chromaTick();
-    EXPECT_TRUE(combo("Devices2")->toolTip().contains("default output"))
+    EXPECT_TRUE(combo("Devices2")->toolTip().startsWith("Default output: "))
         << combo("Devices2")->toolTip().toStdString();
     click("Generate2");
 }
@@ -416,7 +416,7 @@ TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
     ASSERT_TRUE(waitFor([&] { return !listed("Devices2") && !listed("Devices3"); }));
     EXPECT_EQ(combo("Devices2")->currentIndex(), -1);
     EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
-    const QString notice = "On the default output: \"Quenmoor_Test_Gone\" is not present.";
+    const QString notice = "Default output: \"Quenmoor_Test_Gone\" is not present.";
     EXPECT_EQ(combo("Devices2")->toolTip(), notice);
     EXPECT_TRUE(notice.startsWith(combo("Devices2")->placeholderText().chopped(1)))
         << combo("Devices2")->placeholderText().toStdString();

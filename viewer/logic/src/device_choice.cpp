@@ -48,8 +48,8 @@ DeviceList followOutputs(const DeviceList& list, const std::vector<std::string>&
 }
 
 std::string deviceNotice(const DeviceList& list, bool fallenBack) {
-    if (!list.missing.empty()) return "On the default output: \"" + list.missing + "\" is not present.";
-    if (fallenBack) return "On the default output: the chosen output has gone.";
+    if (!list.missing.empty()) return "Default output: \"" + list.missing + "\" is not present.";
+    if (fallenBack) return "Default output: the chosen output has gone.";
     return {};
 }
 

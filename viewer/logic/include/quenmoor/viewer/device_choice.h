@@ -31,7 +31,8 @@ DeviceList followOutputs(const DeviceList& list, const std::vector<std::string>&
 
 // What the device list shows when its channel plays on the default output in place of the chosen
 // device: the missing description, or that the chosen output went away before the list caught up
-// (fallenBack, the player's own report). Empty when the channel plays where the user chose.
+// (fallenBack, the player's own report). Empty when the channel plays where the user chose. It
+// starts with what is heard, since a narrow list shows only the start.
 std::string deviceNotice(const DeviceList& list, bool fallenBack);
 
 struct DeviceLists {
