@@ -4,6 +4,7 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/processing_window/processing_window.h"
 #include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/splash.h"
 
 #include "test_support.h"
 
@@ -81,6 +82,19 @@ class MainWindowTest : public ::testing::Test {
     int splashClicks = 0;
     QString splashCaption;
 };
+
+// Run again with QT_SCALE_FACTOR=1.5 (see tests/CMakeLists.txt): the splash is drawn for the
+// screen's own pixels, not drawn small and enlarged.
+TEST(SplashTest, IsDrawnAtTheScreensPixelRatio) {
+    Splash splash;
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_EQ(splash.size(), QSize(320, 240));
+    const double ratio = splash.devicePixelRatioF();
+    const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), QSize(320, 240) * ratio);
+    EXPECT_EQ(shown, makeSplashPicture(ratio));
+}
 
 TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {
     fs::remove(temp.root().source() / "device.cfg");

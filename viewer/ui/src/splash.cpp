@@ -12,8 +12,11 @@
 
 namespace quenmoor {
 
-QImage makeSplashPicture() {
-    QImage image(320, 240, QImage::Format_RGB32);
+QImage makeSplashPicture(double pixelRatio) {
+    QImage image(static_cast<int>(std::lround(320 * pixelRatio)),
+                 static_cast<int>(std::lround(240 * pixelRatio)), QImage::Format_RGB32);
+    // The painter below works in the picture's 320 × 240 logical pixels.
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -61,14 +64,14 @@ QImage makeSplashPicture() {
     return image;
 }
 
-Splash::Splash(QWidget* parent) : QDialog(parent), picture_(makeSplashPicture()) {
+Splash::Splash(QWidget* parent) : QDialog(parent), picture_(makeSplashPicture(devicePixelRatioF())) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QString::fromUtf8(kVersionText));
     // Frameless: with window-manager buttons a user could minimise it, and with it the only window
     // of a program still starting. A tool window stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setModal(true);
-    setFixedSize(picture_.size());
+    setFixedSize(picture_.deviceIndependentSize().toSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
 }

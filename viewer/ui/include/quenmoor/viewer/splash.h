@@ -5,8 +5,9 @@
 
 namespace quenmoor {
 
-// The splash picture: 320 × 240, drawn in code.
-QImage makeSplashPicture();
+// The splash picture: 320 × 240, drawn in code at the given device pixel ratio, so that a screen
+// of more device pixels than logical ones shows it sharp.
+QImage makeSplashPicture(double pixelRatio = 1.0);
 
 // The splash window shown at start-up: the picture under a caption carrying the version text,
 // centred on the screen; a click anywhere on it closes it.
