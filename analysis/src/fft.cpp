@@ -149,13 +149,13 @@ struct Split {
     double* im;
 };
 
-// Per-thread scratch: two pairs of split arrays to work between in a 1-D transform, and three batch
+// Per-thread scratch: two pairs of split arrays to work between in a 1-D transform, and two batch
 // buffers (four lanes per element) for the 2-D one; every array starts a quarter of the cache sets
 // further on than the previous one.
 struct Scratch {
     std::vector<double> storage;
     std::size_t points = 0, elements = 0;
-    Split first{}, second{}, a{}, b{}, c{};
+    Split first{}, second{}, a{}, b{};
 
     void reserve(std::size_t n, std::size_t batchElements) {
         if (n <= points && batchElements <= elements) return;
@@ -166,14 +166,14 @@ struct Scratch {
             return lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
         };
         const std::size_t arrayLines = linesFor(points), batchLines = linesFor(4 * elements);
-        storage.assign((4 * arrayLines + 6 * batchLines + 1) * kPad, 0.0);
+        storage.assign((4 * arrayLines + 4 * batchLines + 1) * kPad, 0.0);
         double* base = storage.data();
         base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64 / sizeof(double);
         for (Split* s : {&first, &second}) {
             *s = {base, base + arrayLines * kPad};
             base += 2 * arrayLines * kPad;
         }
-        for (Split* s : {&a, &b, &c}) {
+        for (Split* s : {&a, &b}) {
             *s = {base, base + batchLines * kPad};
             base += 2 * batchLines * kPad;
         }
@@ -269,19 +269,29 @@ QM_INLINE void transpose4(Halves& a, Halves& b, Halves& c, Halves& d) {
     d = {high(ta.hi, tb.hi), high(tc.hi, td.hi)};
 }
 
-// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
-QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
-    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[1].re), p2 = load<v2d>(&c[2].re),
-              p3 = load<v2d>(&c[3].re);
+// The points c, c + step, c + 2·step and c + 3·step of a Complex array into four reals and four
+// imaginary parts, and back.
+QM_INLINE void gatherPoints(const Complex* c, std::size_t step, Halves& re, Halves& im) {
+    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[step].re), p2 = load<v2d>(&c[2 * step].re),
+              p3 = load<v2d>(&c[3 * step].re);
     re = {low(p0, p1), low(p2, p3)};
     im = {high(p0, p1), high(p2, p3)};
 }
 
-QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
+QM_INLINE void scatterPoints(Complex* c, std::size_t step, Halves re, Halves im) {
     store(&c[0].re, low(re.lo, im.lo));
-    store(&c[1].re, high(re.lo, im.lo));
-    store(&c[2].re, low(re.hi, im.hi));
-    store(&c[3].re, high(re.hi, im.hi));
+    store(&c[step].re, high(re.lo, im.lo));
+    store(&c[2 * step].re, low(re.hi, im.hi));
+    store(&c[3 * step].re, high(re.hi, im.hi));
+}
+
+// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
+QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
+    gatherPoints(c, 1, re, im);
+}
+
+QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
+    scatterPoints(c, 1, re, im);
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
@@ -308,6 +318,26 @@ QM_INLINE void loadPoints(const Complex* c, v4d& re, v4d& im) {
 QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
     store(&c[0].re, __builtin_shuffle(re, im, v4i{0, 4, 1, 5}));
     store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
+}
+
+// Points a whole line apart are gathered 16 bytes at a time, each pair of them joined into a vector.
+QM_INLINE v4d joined(v2d lo, v2d hi) {
+    return v4d{lo[0], lo[1], hi[0], hi[1]};
+}
+
+QM_INLINE void gatherPoints(const Complex* c, std::size_t step, v4d& re, v4d& im) {
+    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[step].re), p2 = load<v2d>(&c[2 * step].re),
+              p3 = load<v2d>(&c[3 * step].re);
+    re = joined(low(p0, p1), low(p2, p3));
+    im = joined(high(p0, p1), high(p2, p3));
+}
+
+QM_INLINE void scatterPoints(Complex* c, std::size_t step, v4d re, v4d im) {
+    const v2d rl{re[0], re[1]}, rh{re[2], re[3]}, il{im[0], im[1]}, ih{im[2], im[3]};
+    store(&c[0].re, low(rl, il));
+    store(&c[step].re, high(rl, il));
+    store(&c[2 * step].re, low(rh, ih));
+    store(&c[3 * step].re, high(rh, ih));
 }
 
 #endif
@@ -595,6 +625,19 @@ struct BatchArrays {
     }
 };
 
+// One point from each of four lines `stride` points apart per element, the next point of each line
+// for the next element.
+struct LinePoints {
+    Complex* p;
+    std::size_t stride;
+    template <typename V> QM_MEMBER void get(std::size_t e, V& r, V& m) const {
+        gatherPoints(p + e, stride, r, m);
+    }
+    template <typename V> QM_MEMBER void put(std::size_t e, V r, V m) const {
+        scatterPoints(p + e, stride, r, m);
+    }
+};
+
 // Four consecutive Complex points per element, `stride` points from one element to the next.
 struct PointRuns {
     Complex* p;
@@ -693,37 +736,20 @@ QM_INLINE void runBatch(In in, Out out, Split a, Split b, std::size_t n, const S
     batchPass<V>(from, out, n, j, false, st);
 }
 
-// Elements e..e+3 of a batch turned into four packs that each hold one lane's four values.
-template <typename V> QM_INLINE void getTurned(BatchArrays x, std::size_t e, V (&r)[4], V (&m)[4]) {
-    for (std::size_t d = 0; d < 4; ++d) x.get(e + d, r[d], m[d]);
-    transpose4(r[0], r[1], r[2], r[3]);
-    transpose4(m[0], m[1], m[2], m[3]);
-}
-
 // The n1 × n2 points of a grid (first index fastest, `stride` points from one i2 to the next, first
 // point at g): both powers of two, at least 8 each. The lines of the first dimension go four to a
-// batch, turned on the way in and out; those of the second dimension are four adjacent columns.
+// batch, one in each lane; those of the second dimension are four adjacent columns.
 template <typename V>
 QM_INLINE void transform2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                            const TwiddleSet& tw) {
-    const BatchArrays lines{s.c};
     for (std::size_t i2 = 0; i2 < n2; i2 += 4) {
-        for (std::size_t i1 = 0; i1 < n1; i1 += 4) {
-            V r[4], m[4];
-            for (std::size_t d = 0; d < 4; ++d) loadPoints(g + (i2 + d) * stride + i1, r[d], m[d]);
-            transpose4(r[0], r[1], r[2], r[3]);
-            transpose4(m[0], m[1], m[2], m[3]);
-            for (std::size_t d = 0; d < 4; ++d) lines.put(i1 + d, r[d], m[d]);
-        }
-        runBatch<V>(lines, lines, s.a, s.b, n1, SharedStages{&tw});
-        for (std::size_t k1 = 0; k1 < n1; k1 += 4) {
-            V r[4], m[4];
-            getTurned(lines, k1, r, m);
-            for (std::size_t d = 0; d < 4; ++d) storePoints(g + (i2 + d) * stride + k1, r[d], m[d]);
-        }
+        const LinePoints rows{g + i2 * stride, stride};
+        runBatch<V>(rows, rows, s.a, s.b, n1, SharedStages{&tw});
     }
-    for (std::size_t i1 = 0; i1 < n1; i1 += 4)
-        runBatch<V>(PointRuns{g + i1, stride}, PointRuns{g + i1, stride}, s.a, s.b, n2, SharedStages{&tw});
+    for (std::size_t i1 = 0; i1 < n1; i1 += 4) {
+        const PointRuns columns{g + i1, stride};
+        runBatch<V>(columns, columns, s.a, s.b, n2, SharedStages{&tw});
+    }
 }
 
 // One way of running the passes: its 1-D and 2-D transforms, each built for one kind of pack.
