@@ -71,4 +71,30 @@ TEST(WavSound, RefusesWhatThePlayersCannotPlay) {
     for (std::size_t i = 0; i < refused.size(); ++i) EXPECT_FALSE(parseWavSound(refused[i])) << i;
 }
 
+// Where a looping sound goes on when a player restarts it on another output.
+TEST(WavSound, LoopFrameWrapsAndStaysExactOverLongPlays) {
+    struct Case {
+        std::int64_t start, microseconds;
+        int rate;
+        std::int64_t frames, expected;
+    };
+    // The renderings: 32768 frames at 32000 Hz, 1.024 s a turn.
+    const Case cases[] = {
+        {0, 0, 32000, 32768, 0},
+        {0, 500000, 32000, 32768, 16000},
+        {20000, 500000, 32000, 32768, 3232},                          // over the loop point
+        {0, 1024000, 32000, 32768, 0},                                // exactly one turn
+        {0, 31, 32000, 32768, 0},                                     // less than a frame
+        {0, 5LL * 3600 * 1000000, 32000, 32768, 576000000LL % 32768}, // five hours
+        {0, 400LL * 24 * 3600 * 1000000, 44100, 44100, 0},            // whole seconds of 44.1 kHz
+        {100, -5, 32000, 32768, 100},   // a negative report counts as nothing played
+        {40000, 0, 32000, 32768, 7232}, // a start past the end wraps
+        {7, 1000000, 32000, 0, 7},      // nothing loaded
+        {7, 1000000, 0, 32768, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loopFrame(c.start, c.microseconds, c.rate, c.frames), c.expected)
+            << c.start << " + " << c.microseconds << " us at " << c.rate << " Hz over " << c.frames;
+}
+
 } // namespace

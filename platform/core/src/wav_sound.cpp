@@ -51,4 +51,15 @@ std::optional<WavSound> parseWavSound(std::span<const std::uint8_t> file) {
     return std::nullopt;
 }
 
+std::int64_t loopFrame(std::int64_t startFrame, std::int64_t playedMicroseconds, int sampleRate,
+                       std::int64_t frameCount) {
+    if (frameCount <= 0 || sampleRate <= 0) return startFrame;
+    const std::int64_t microseconds = std::max<std::int64_t>(0, playedMicroseconds);
+    // Whole seconds and the rest apart, so that no product overflows.
+    const std::int64_t played =
+        microseconds / 1000000 * sampleRate + microseconds % 1000000 * sampleRate / 1000000;
+    const std::int64_t start = ((startFrame % frameCount) + frameCount) % frameCount;
+    return (start + played % frameCount) % frameCount;
+}
+
 } // namespace quenmoor

@@ -112,9 +112,11 @@ struct SoundPlayer::Impl {
     // Where in the sound the listener is: the start plus what the output has played since, so that
     // a restart elsewhere neither skips the buffered sound nor repeats what was heard.
     qsizetype heardPosition() const {
-        if (!sink || pcm.isEmpty()) return startPosition;
-        const qsizetype played = format.bytesForDuration(sink->processedUSecs());
-        return (startPosition + played % pcm.size()) % pcm.size();
+        const qint64 frameBytes = format.bytesPerFrame();
+        if (!sink || frameBytes <= 0) return startPosition;
+        return static_cast<qsizetype>(loopFrame(startPosition / frameBytes, sink->processedUSecs(),
+                                                format.sampleRate(), pcm.size() / frameBytes) *
+                                      frameBytes);
     }
 
     // Moves a sound that should be heard to the output it should be heard on now: after the device

@@ -20,4 +20,10 @@ struct WavSound {
 // Only 16-bit PCM with one or two channels is taken; anything else gives nothing.
 std::optional<WavSound> parseWavSound(std::span<const std::uint8_t> file);
 
+// The frame a sound looping over frameCount frames has reached after playing for this many
+// microseconds from startFrame; startFrame when the sound or the rate is empty. Exact in 64 bits for
+// any time a player can run.
+std::int64_t loopFrame(std::int64_t startFrame, std::int64_t playedMicroseconds, int sampleRate,
+                       std::int64_t frameCount);
+
 } // namespace quenmoor
