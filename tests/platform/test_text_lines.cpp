@@ -46,11 +46,11 @@ TEST(TextLines, TurnsWindows1252IntoUtf8) {
 }
 
 TEST(TextCase, SortsWithoutRegardToCaseAndKeepsCaseTwinsInAFixedOrder) {
-    std::vector<std::string> names{"b voicing", "Take 2",    "A voicing",
-                                   "take 1",    "a voicing", "\xC3\x89t\xC3\xA9"};
+    std::vector<std::string> names{"b voicing", "Take 2", "A voicing",         "take 1",
+                                   "a voicing", "TAKE",   "\xC3\x89t\xC3\xA9", "take"};
     sortWithoutCase(names);
-    EXPECT_THAT(names,
-                ElementsAre("A voicing", "a voicing", "b voicing", "take 1", "Take 2", "\xC3\x89t\xC3\xA9"));
+    EXPECT_THAT(names, ElementsAre("A voicing", "a voicing", "b voicing", "TAKE", "take", "take 1", "Take 2",
+                                   "\xC3\x89t\xC3\xA9"));
     EXPECT_EQ(lowercased("Low C, TAKE.2.WAV \xC3\x89"), "low c, take.2.wav \xC3\x89");
 }
 

@@ -81,11 +81,14 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
     const std::size_t bound = libdeflate_zlib_compress_bound(deflate, rows.bytes.size());
     // Signature, IHDR (12 + 13), IDAT (12 + data), IEND (12); the data is deflated in place.
     constexpr std::size_t kDataAt = 8 + 25 + 8;
-    std::vector<std::uint8_t> png(kDataAt + bound + 4 + 12);
+    // Left uninitialised: most of the bound is never written, and clearing it costs more than
+    // copying out what was.
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kDataAt + bound + 4 + 12]);
+    std::uint8_t* const png = buffer.get();
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::memcpy(png.data(), kSignature, 8);
+    std::memcpy(png, kSignature, 8);
 
-    std::uint8_t* header = png.data() + 8;
+    std::uint8_t* header = png + 8;
     std::memcpy(header + 4, "IHDR", 4);
     putBigEndian32(header + 8, static_cast<std::uint32_t>(rows.width));
     putBigEndian32(header + 12, static_cast<std::uint32_t>(rows.height));
@@ -93,18 +96,17 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
     std::memcpy(header + 16, form, 5);
     sealChunk(header, 13);
 
-    std::uint8_t* data = png.data() + 8 + 25;
+    std::uint8_t* data = png + 8 + 25;
     std::memcpy(data + 4, "IDAT", 4);
     const std::size_t deflated =
-        libdeflate_zlib_compress(deflate, rows.bytes.data(), rows.bytes.size(), png.data() + kDataAt, bound);
+        libdeflate_zlib_compress(deflate, rows.bytes.data(), rows.bytes.size(), png + kDataAt, bound);
     if (deflated == 0) throw std::length_error("the compressed picture does not fit its bound");
     sealChunk(data, static_cast<std::uint32_t>(deflated));
 
     std::uint8_t* end = data + 12 + deflated;
     std::memcpy(end + 4, "IEND", 4);
     sealChunk(end, 0);
-    png.resize(static_cast<std::size_t>(end + 12 - png.data()));
-    return png;
+    return std::vector<std::uint8_t>(png, end + 12);
 }
 
 std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target) {
