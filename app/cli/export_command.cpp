@@ -57,10 +57,7 @@ int exportCommand(const std::vector<std::string>& args, CliContext& context) {
 
     int status = 0;
     if (!csv.empty()) status = std::max(status, writeCsv(spectrumCsv(*spectra, *pitch), csv, context));
-    if (!chart.empty()) {
-        const OctaveChart drawn = DrawOctaveChart(chartSourceOf(*spectra), kBinWidth, {});
-        status = std::max(status, writeCsv(octaveChartCsv(drawn), chart, context));
-    }
+    if (!chart.empty()) status = std::max(status, writeCsv(octaveChartCsv(*spectra), chart, context));
     return status;
 }
 

@@ -1,8 +1,11 @@
 // Every caption of both windows fits its control in the windows' own face: buttons, labels, check
-// boxes and radio buttons, with every panel built (shown or not), at the logical size and scaled.
+// boxes and radio buttons, with every panel built (shown or not), at the logical size and scaled; and
+// every line of the harmonic series window's table and note column fits its box.
 
 #include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/viewer/data_page/harmonic_series.h"
+#include "quenmoor/viewer/harmonic_series_window.h"
 #include "quenmoor/viewer/main_window.h"
 
 #include "test_support.h"
@@ -10,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -81,6 +85,31 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheProcessingWindowFits) {
     window.resize(static_cast<int>(800 * GetParam()), static_cast<int>(600 * GetParam()));
     window.show();
     EXPECT_EQ(cutCaptions(&window).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_P(CaptionFitTest, EveryLineOfTheHarmonicSeriesWindowFits) {
+    // A root whose rows reach the widest values: bin 1 and its overtones up to bin 128.
+    std::vector<Complex> loaded(kBinArraySize);
+    for (int p = 2; p <= 129; ++p) loaded[static_cast<std::size_t>(p)] = {-1.0 * p, -0.5};
+    const DerivedSpectra spectra = deriveBins(loaded);
+    const std::filesystem::path file = temp.root().source() / "harmonics.txt";
+    Harmonics(spectra, 1, file);
+    HarmonicSeriesWindow window(file, 1, spectra, 440);
+    window.resize(static_cast<int>(HarmonicSeriesWindow::kLogicalWidth * GetParam()),
+                  static_cast<int>(HarmonicSeriesWindow::kLogicalHeight * GetParam()));
+    window.show();
+    QStringList cut;
+    for (const QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
+        const QFontMetrics metrics(box->font());
+        const int room = box->viewport()->width() - 2 * static_cast<int>(box->document()->documentMargin());
+        for (const QString& line : box->toPlainText().split(QLatin1Char('\n')))
+            if (metrics.horizontalAdvance(line) > room)
+                cut << QStringLiteral("%1 \"%2\": %3 > %4")
+                           .arg(box->objectName(), line)
+                           .arg(metrics.horizontalAdvance(line))
+                           .arg(room);
+    }
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptionFitTest, ::testing::Values(1.0, 1.5, 2.0));

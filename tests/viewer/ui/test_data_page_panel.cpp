@@ -4,12 +4,14 @@
 
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/viewer/chart_surface.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 #include "quenmoor/viewer/data_page_panel.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/harmonic_series_window.h"
 #include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/spectrum_charts_view.h"
 #include "quenmoor/viewer/viewer_settings.h"
 
 #include "test_support.h"
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -198,9 +201,9 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               harmonicsFileBytes(form.state().dataPage.page.spectra, 24));
 
-    HarmonicSeriesWindow window(file, 24, &form);
+    HarmonicSeriesWindow window(file, 24, form.state().dataPage.page.spectra, 440, &form);
     EXPECT_EQ(window.windowTitle(), " Harmonic Series for 23.437500Hz");
-    EXPECT_EQ(window.size(), QSize(610, 384));
+    EXPECT_EQ(window.size(), QSize(700, 384));
     const QStringList lines = window.table()->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3 + 7 + 128); // 24 has seven divisors below it
     EXPECT_EQ(lines[0], kHarmonicsHeader[0]);
@@ -211,6 +214,120 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
                                                   kHarmonicsHeader[1] + "\n" + kHarmonicsHeader[2] + "\n");
     EXPECT_TRUE(window.table()->font().family() == "Courier New" ||
                 window.table()->font().family() == "Liberation Mono");
+}
+
+TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) {
+    open();
+    DataPagePanel& page = form.dataPage();
+    std::vector<std::string> messages;
+    form.hooks().message = [&](const std::string& text) { messages.push_back(text); };
+    const fs::path out = temp.root().root / "out";
+    fs::create_directories(out);
+    QString answer;
+    QStringList kinds;
+    page.askSaveFile = [&](const QString& kind, const QString&, const QString&, const QString&) {
+        kinds << kind;
+        return answer;
+    };
+    const auto choose = [&](ChartSurface* chart, int action, const fs::path& file) {
+        answer = QString::fromStdString(file.string());
+        QMenu* menu = page.chartMenu(chart);
+        EXPECT_EQ(menu->objectName(), "ChartMenu");
+        const QList<QAction*> actions = menu->actions();
+        EXPECT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Save picture as PNG\u2026"));
+        EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Export octave chart as CSV\u2026"));
+        actions[action]->trigger();
+        delete menu;
+    };
+
+    QTest::mouseClick(page.viewButton(2), Qt::LeftButton);
+    SpectrumChartsView& charts = page.charts();
+    choose(charts.octaveChart(), 0, out / "chart");
+    const QImage chart(QString::fromStdString((out / "chart.png").string()));
+    EXPECT_EQ(chart.size(), QSize(792, 516));
+    EXPECT_EQ(chart.convertToFormat(QImage::Format_RGB32), charts.octaveChart()->picture());
+    choose(charts.octaveChart(), 1, out / "chart.csv");
+    const std::vector<std::uint8_t> csv = test::readFile(out / "chart.csv");
+    EXPECT_EQ(std::string(csv.begin(), csv.end()), octaveChartCsv(form.state().dataPage.page.spectra));
+
+    QTest::mouseClick(page.viewButton(1), Qt::LeftButton);
+    choose(charts.phaseMap(), 0, out / "phase.png");
+    EXPECT_EQ(QImage(QString::fromStdString((out / "phase.png").string())).size(), QSize(394, 394));
+    EXPECT_EQ(kinds, QStringList({"picture", "octave_chart_csv", "picture"}));
+    EXPECT_TRUE(messages.empty());
+
+    // A file that cannot be made: a message that names it, and nothing left behind.
+    choose(charts.octaveMap(), 1, out / "missing" / "chart.csv");
+    choose(charts.octaveMap(), 0, out / "missing" / "map.png");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("chart.csv"), std::string::npos);
+    EXPECT_NE(messages[1].find("map.png"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / "missing"));
+}
+
+// A spectrum whose bins 224, 448 and 896 lie on A3, A4 and A5 for A4 = 437.5 Hz, the root bin 448.
+class HarmonicSeriesWindowTest : public ::testing::Test {
+  protected:
+    HarmonicSeriesWindowTest() {
+        std::vector<Complex> loaded(kBinArraySize);
+        loaded[449] = {1, 0};
+        loaded[897] = {0, 0.5};
+        loaded[225] = {0.25, 0.25};
+        spectra = deriveBins(loaded);
+        Harmonics(spectra, 448, file);
+    }
+
+    test::TempFolder folder;
+    fs::path file = folder.path() / "harmonics.txt";
+    DerivedSpectra spectra;
+};
+
+TEST_F(HarmonicSeriesWindowTest, TheNoteColumnFollowsTheReferencePitchLineForLine) {
+    for (const auto& [pitch, a4] : {std::pair(437.5, "A4      0.0"), std::pair(440.0, "A4     -9.9")}) {
+        SCOPED_TRACE(pitch);
+        HarmonicSeriesWindow window(file, 448, spectra, pitch);
+        const QStringList table = window.table()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList notes = window.noteColumn()->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(notes.size(), table.size());
+        EXPECT_EQ(notes[1], "Note  Cents");
+        const int root = static_cast<int>(table.indexOf(QRegularExpression("^Root ->.*")));
+        ASSERT_GT(root, 3);
+        EXPECT_EQ(notes[root], a4);
+        EXPECT_EQ(notes[root - 1], QString(a4).replace("A4", "A3")); // f÷2, bin 224
+        EXPECT_EQ(notes[root + 1], QString(a4).replace("A4", "A5")); // fx2, bin 896
+        EXPECT_EQ(window.noteHeader()->toPlainText().split(QLatin1Char('\n')).mid(0, 3), notes.mid(0, 3));
+    }
+}
+
+TEST_F(HarmonicSeriesWindowTest, ExportsItsCsvAndScalesWithTheNoteColumnScrollingAlong) {
+    HarmonicSeriesWindow window(file, 448, spectra, 437.5);
+    const fs::path csv = folder.path() / "series.csv";
+    window.askSaveFile = [&](const QString& kind, const QString&, const QString& name, const QString&) {
+        EXPECT_EQ(kind, "harmonics_csv");
+        EXPECT_EQ(name, "harmonics.csv");
+        return QString::fromStdString(csv.string());
+    };
+    QMenu* menu = window.tableMenu();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), QString::fromUtf8("Export as CSV\u2026"));
+    menu->actions().last()->trigger();
+    const std::vector<std::uint8_t> bytes = test::readFile(csv);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), harmonicsCsv(spectra, 448, 437.5));
+
+    // Twice the size: the layout and the fonts twice as large, and the table still scrolls to its
+    // end, the note column with it.
+    window.show();
+    window.resize(2 * 700, 2 * 384 + 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.logicalLayout().scale(), 2.0);
+    EXPECT_EQ(window.table()->geometry(), QRect(0, 20, 2 * 611, 2 * 385));
+    EXPECT_EQ(window.noteColumn()->geometry().left(), 2 * 611);
+    EXPECT_EQ(window.table()->font().pointSizeF(), 2 * 8.25);
+    QScrollBar* bar = window.table()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(window.noteColumn()->verticalScrollBar()->value(), bar->maximum());
 }
 
 TEST_F(DataPagePanelTest, AReadoutAtALogicalColumnReadsTheSameAtEveryWindowScale) {

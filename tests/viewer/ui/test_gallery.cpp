@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -106,6 +107,56 @@ TEST_F(GalleryTest, ThumbnailSevenShowsTheRealMagnitudeMatrixTransposed) {
     EXPECT_EQ(matrix()->picture(), expected('c', false));
     EXPECT_EQ(matrix()->geometry(), QRect(150, 150, 256, 256));
     EXPECT_EQ(label("Orientation"), "Orientation: (x/y)");
+}
+
+TEST_F(GalleryTest, SavePictureAsKeepsTheFileOrWritesThePictureAsShown) {
+    GalleryPanel& panel = window->gallery();
+    std::vector<std::string> messages;
+    panel.message = [&](const std::string& text) { messages.push_back(text); };
+    const fs::path out = folder.path() / "saved";
+    fs::create_directories(out);
+    QString answer;
+    QStringList asked;
+    panel.askSaveFile = [&](const QString& kind, const QString&, const QString& name, const QString&) {
+        asked << kind + ":" + name;
+        return answer;
+    };
+    const auto save = [&](const fs::path& file) {
+        answer = QString::fromStdString(file.string());
+        QMenu* menu = panel.matrixMenu();
+        EXPECT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("Save picture as\u2026"));
+        EXPECT_TRUE(menu->actions()[0]->isEnabled());
+        menu->actions()[0]->trigger();
+        delete menu;
+    };
+
+    // Shown untreated: the stored file byte for byte under a .png name, the picture under .bmp.
+    QTest::mouseClick(view("Selector(2)"), Qt::LeftButton);
+    ASSERT_EQ(matrix()->picture(), expected('c', false));
+    save(out / "as stored.png");
+    EXPECT_EQ(test::readFile(out / "as stored.png"), test::readFile(voicingPicture(temp.root(), "V", 'c')));
+    EXPECT_EQ(asked.first(), "picture:V (c).png");
+    save(out / "bitmap.bmp");
+    EXPECT_EQ(
+        QImage(QString::fromStdString((out / "bitmap.bmp").string())).convertToFormat(QImage::Format_RGB32),
+        matrix()->picture());
+
+    // Transposed and turned: the picture as shown; a name without an extension becomes a PNG.
+    QTest::mouseClick(view("Selector(7)"), Qt::LeftButton);
+    save(out / "shown");
+    const QImage shown(QString::fromStdString((out / "shown.png").string()));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected('b', true));
+    EXPECT_TRUE(messages.empty());
+
+    // A name no picture format has, or a folder that is not there: a message and no file.
+    save(out / "picture.xyz");
+    save(folder.path() / "missing" / "picture.png");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("picture.xyz"), std::string::npos);
+    EXPECT_NE(messages[1].find("missing"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / "picture.xyz"));
+    EXPECT_FALSE(fs::exists(folder.path() / "missing"));
 }
 
 TEST_F(GalleryTest, DepthRepeatsTheLastPrimaryPickEvenOverAPortacle) {

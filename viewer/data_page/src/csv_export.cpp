@@ -122,4 +122,8 @@ std::string octaveChartCsv(const OctaveChart& chart) {
     return csv;
 }
 
+std::string octaveChartCsv(const DerivedSpectra& spectra) {
+    return octaveChartCsv(DrawOctaveChart(chartSourceOf(spectra), kBinWidth, {}));
+}
+
 } // namespace quenmoor

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace quenmoor {
@@ -144,6 +145,22 @@ std::string harmonicsFileBytes(const DerivedSpectra& spectra, int rootBin) {
     for (const char* line : kHarmonicsHeader) bytes += std::string(line) + "\r\n";
     for (const HarmonicRow& h : harmonicRows(spectra, rootBin)) bytes += row(h);
     return bytes;
+}
+
+std::vector<std::string> harmonicsNoteColumn(const DerivedSpectra& spectra, int rootBin,
+                                             double referencePitch) {
+    std::vector<std::string> lines = {"  Nearest  ", "Note  Cents", "-----------"};
+    for (const HarmonicRow& h : harmonicRows(spectra, rootBin)) {
+        const std::optional<NoteReading> note = nearestNote(h.hz, referencePitch);
+        if (!note) {
+            lines.emplace_back(kNoteColumnWidth, ' ');
+            continue;
+        }
+        std::string cents = note->cents > 0 ? "+" : "";
+        cents += centsText(note->cents);
+        lines.push_back((note->name + kPad).substr(0, 4) + ' ' + rightOf(cents, 6));
+    }
+    return lines;
 }
 
 double RootFrequency(int rootBin) {

@@ -102,6 +102,14 @@ void ChartSurface::setOverlay(ChartDrawList overlay) {
     update();
 }
 
+QImage ChartSurface::picture() const {
+    QImage shown = image_.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&shown);
+    painter.setFont(chartFont());
+    paintChartDrawList(painter, overlay_);
+    return shown;
+}
+
 void ChartSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect outer = rect().adjusted(0, 0, -1, -1);

@@ -1,6 +1,6 @@
 #include "quenmoor/viewer/data_page_panel.h"
 
-#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/logical_layout.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
@@ -24,8 +24,6 @@
 #include <QToolTip>
 
 #include <cmath>
-#include <cstdint>
-#include <span>
 
 namespace quenmoor {
 
@@ -159,6 +157,14 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     });
     connect(magnitude, &StripSurfaceView::doubleClicked, this, &DataPagePanel::magnitudeDoubleClicked);
     charts_ = new SpectrumChartsView(this, state_.dataPage.page, surface(StripSurface::Phase));
+    for (ChartSurface* chart : {charts_->octaveMap(), charts_->phaseMap(), charts_->octaveChart()}) {
+        chart->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chart, &QWidget::customContextMenuRequested, this, [this, chart](const QPoint& at) {
+            QMenu* menu = chartMenu(chart);
+            menu->exec(chart->mapToGlobal(at));
+            menu->deleteLater();
+        });
+    }
 
     for (int i = 0; i < kFrequencyLabels; ++i) {
         auto* label = new QLabel(this);
@@ -208,7 +214,11 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         return ok ? std::optional<double>(hz) : std::nullopt;
     };
     showHarmonicSeries = [this](int rootBin) {
-        HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, this);
+        HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, state_.dataPage.page.spectra,
+                                    state_.dataPage.referencePitch, this);
+        window.askSaveFile = askSaveFile;
+        window.message = [this](const std::string& text) { showMessage(hooks_.message, text); };
+        window.csvName = voicingFileName(QStringLiteral(" harmonics of bin %1.csv").arg(rootBin));
         window.exec();
     };
     hide();
@@ -275,31 +285,63 @@ QMenu* DataPagePanel::stripMenu(StripSurface which) {
     return menu;
 }
 
+QMenu* DataPagePanel::chartMenu(ChartSurface* chart) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ChartMenu"));
+    menu->addAction(QStringLiteral("Save picture as PNG\u2026"), this,
+                    [this, chart] { saveChartPicture(chart); });
+    menu->addAction(QStringLiteral("Export octave chart as CSV\u2026"), this,
+                    &DataPagePanel::exportOctaveChart);
+    return menu;
+}
+
+QString DataPagePanel::voicingFileName(const QString& rest) const {
+    return QString::fromStdString(state_.loaded.voicingName) + rest;
+}
+
+void DataPagePanel::saveText(const QString& file, const std::string& text) {
+    QString error;
+    if (!saveWholeFile(file, QByteArray::fromStdString(text), &error))
+        showMessage(hooks_.message, error.toStdString());
+}
+
+void DataPagePanel::savePicture(const QImage& picture, const QString& file) {
+    QString error;
+    if (!savePictureAs(picture, withExtension(file, QStringLiteral("png")), &error))
+        showMessage(hooks_.message, error.toStdString());
+}
+
 void DataPagePanel::exportSpectrum() {
-    const QString file =
-        askSaveFile(QStringLiteral("spectrum_csv"), QStringLiteral("Export spectrum as CSV"),
-                    QString::fromStdString(state_.loaded.voicingName) + QStringLiteral(".csv"),
-                    QStringLiteral("CSV files (*.csv)"));
-    if (file.isEmpty()) return;
-    const std::string csv = spectrumCsv(state_.dataPage.page.spectra, state_.dataPage.referencePitch);
-    try {
-        writeWholeFile(file.toStdString(),
-                       std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
-    } catch (const FileError& error) {
-        showMessage(hooks_.message, error.what());
-    }
+    const QString file = askSaveFile(QStringLiteral("spectrum_csv"), QStringLiteral("Export spectrum as CSV"),
+                                     voicingFileName(QStringLiteral(".csv")), kCsvFilter);
+    if (!file.isEmpty())
+        saveText(withExtension(file, QStringLiteral("csv")),
+                 spectrumCsv(state_.dataPage.page.spectra, state_.dataPage.referencePitch));
 }
 
 void DataPagePanel::saveStripPicture(StripSurface which) {
     const StripSurfaces& surfaces = state_.dataPage.page.surfaces;
     const Bitmap* bitmaps[] = {&surfaces.magnitude, &surfaces.real, &surfaces.imag, &surfaces.phase};
+    const QString file = askSaveFile(QStringLiteral("picture"), QStringLiteral("Save strip picture as PNG"),
+                                     voicingFileName(QStringLiteral(".png")), kPngFilter);
+    if (!file.isEmpty()) savePicture(toImage(*bitmaps[static_cast<int>(which)]), file);
+}
+
+void DataPagePanel::saveChartPicture(ChartSurface* chart) {
+    const QString what = chart == charts_->octaveMap()  ? QStringLiteral(" octave map.png")
+                         : chart == charts_->phaseMap() ? QStringLiteral(" phase map.png")
+                                                        : QStringLiteral(" octave chart.png");
+    const QString file = askSaveFile(QStringLiteral("picture"), QStringLiteral("Save picture as PNG"),
+                                     voicingFileName(what), kPngFilter);
+    if (!file.isEmpty()) savePicture(chart->picture(), file);
+}
+
+void DataPagePanel::exportOctaveChart() {
     const QString file =
-        askSaveFile(QStringLiteral("picture"), QStringLiteral("Save strip picture as PNG"),
-                    QString::fromStdString(state_.loaded.voicingName) + QStringLiteral(".png"),
-                    QStringLiteral("PNG pictures (*.png)"));
-    if (file.isEmpty()) return;
-    if (!toImage(*bitmaps[static_cast<int>(which)]).save(file, "PNG"))
-        showMessage(hooks_.message, "Could not save the picture " + file.toStdString());
+        askSaveFile(QStringLiteral("octave_chart_csv"), QStringLiteral("Export octave chart as CSV"),
+                    voicingFileName(QStringLiteral(" octave chart.csv")), kCsvFilter);
+    if (!file.isEmpty())
+        saveText(withExtension(file, QStringLiteral("csv")), octaveChartCsv(state_.dataPage.page.spectra));
 }
 
 void DataPagePanel::chooseReferencePitch() {

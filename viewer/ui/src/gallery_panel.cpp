@@ -1,12 +1,15 @@
 #include "quenmoor/viewer/gallery_panel.h"
 
+#include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -59,6 +62,12 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
     }
     matrix_ = placed(new ImageView(window), "Matrix", 22, 22, 512, 512);
     connect(matrix_, &ImageView::clicked, this, &GalleryPanel::matrixClicked);
+    matrix_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(matrix_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = matrixMenu();
+        menu->exec(matrix_->mapToGlobal(at));
+        menu->deleteLater();
+    });
     dataPage_ = placed(new ImageView(window), "DataPage", 22, 22, 512, 512);
     connect(dataPage_, &ImageView::clicked, this, &GalleryPanel::dataPageClicked);
 
@@ -159,7 +168,34 @@ void GalleryPanel::raiseMatrix() {
 }
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
-    view(index)->showPicture(QString::fromStdString(picture.string()));
+    const QString file = QString::fromStdString(picture.string());
+    view(index)->showPicture(file);
+    if (index == kMatrixView) matrixPicture_ = file;
+}
+
+QMenu* GalleryPanel::matrixMenu() {
+    auto* menu = new QMenu(matrix_);
+    menu->setObjectName(QStringLiteral("MatrixMenu"));
+    QAction* save =
+        menu->addAction(QStringLiteral("Save picture as\u2026"), this, &GalleryPanel::saveMatrixPicture);
+    save->setEnabled(matrix_->hasPicture());
+    return menu;
+}
+
+void GalleryPanel::saveMatrixPicture() {
+    if (!askSaveFile || !matrix_->hasPicture()) return;
+    const QString own = QFileInfo(matrixPicture_).suffix().toLower();
+    QString filter = QStringLiteral("PNG pictures (*.png);;Windows bitmaps (*.bmp);;JPEG pictures (*.jpg)");
+    if (!own.isEmpty() && own != QLatin1String("png"))
+        filter.prepend(QStringLiteral("The picture's own format (*.%1);;").arg(own));
+    const QString file = askSaveFile(QStringLiteral("picture"), QStringLiteral("Save picture as"),
+                                     QFileInfo(matrixPicture_).fileName(), filter);
+    if (file.isEmpty()) return;
+    QString error;
+    if (!savePictureOrItsFile(matrix_->picture(), matrixPicture_, withExtension(file, QStringLiteral("png")),
+                              &error) &&
+        message)
+        message(error.toStdString());
 }
 
 bool GalleryPanel::canShow(const std::filesystem::path& picture) const {

@@ -1,13 +1,20 @@
 #include "quenmoor/viewer/harmonic_series_window.h"
 
+#include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace quenmoor {
@@ -26,6 +33,16 @@ QPlainTextEdit* tableBox(QWidget* parent, const char* name, const QRect& geometr
     return box;
 }
 
+QString joinedLines(const std::vector<std::string>& lines) {
+    QStringList joined;
+    for (const std::string& line : lines) joined << QString::fromStdString(line);
+    return joined.join(QLatin1Char('\n'));
+}
+
+// The table as the window has always been: 610 wide with its box one pixel over the edge; the note
+// column stands to its right.
+constexpr int kTableWidth = 611;
+
 } // namespace
 
 QFont harmonicsFont() {
@@ -38,17 +55,19 @@ QFont harmonicsFont() {
     return font;
 }
 
-HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, int rootBin, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, int rootBin,
+                                           const DerivedSpectra& spectra, double referencePitch,
+                                           QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), spectra_(spectra),
+      rootBin_(rootBin), referencePitch_(referencePitch) {
     setObjectName(QStringLiteral("HarmonicSeriesWindow"));
-    setFixedSize(610, 384);
+    resize(kLogicalWidth, kLogicalHeight);
     setWindowTitle(QString::fromStdString(harmonicsCaption(rootBin)));
 
     QString header;
     for (const char* line : kHarmonicsHeader) header += QString::fromLatin1(line) + QLatin1Char('\n');
 
-    text1_ = tableBox(this, "Text1", QRect(0, 0, 611, 385));
+    text1_ = tableBox(this, "Text1", QRect(0, 0, kTableWidth, 385));
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text1_->setLineWidth(2);
@@ -67,12 +86,75 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
     } catch (const FileError&) {
         // A file that cannot be read back leaves the table empty under its header.
     }
-    QStringList lines;
-    for (const std::string& line : harmonicsWindowLines(bytes)) lines << QString::fromStdString(line);
-    text1_->setPlainText(lines.join(QLatin1Char('\n')));
+    text1_->setPlainText(joinedLines(harmonicsWindowLines(bytes)));
 
+    // The note column: its own header held in place the same way, its lines on the table's lines, and
+    // the table's scroll bar moving both.
+    const std::vector<std::string> notes = harmonicsNoteColumn(spectra, rootBin, referencePitch);
+    notes_ = tableBox(this, "NoteColumn", QRect(kTableWidth, 0, kLogicalWidth - kTableWidth, 385));
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    notes_->setLineWidth(2);
+    notes_->setPlainText(joinedLines(notes));
+    notesHeader_ = tableBox(this, "NoteHeader",
+                            QRect(kTableWidth + 2, 2, kLogicalWidth - kTableWidth - 4, headerHeight));
+    notesHeader_->setFrameShape(QFrame::NoFrame);
+    notesHeader_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notesHeader_->setPlainText(joinedLines({notes.begin(), notes.begin() + 3}) + QLatin1Char('\n'));
+    connect(text1_->verticalScrollBar(), &QScrollBar::valueChanged, notes_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(notes_->verticalScrollBar(), &QScrollBar::valueChanged, text1_->verticalScrollBar(),
+            &QScrollBar::setValue);
+
+    text1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(text1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = tableMenu();
+        menu->exec(text1_->mapToGlobal(at));
+        menu->deleteLater();
+    });
+
+    for (QPlainTextEdit* box : {text1_, notes_}) box->installEventFilter(this);
+    layout_ = new LogicalLayout(this, QSize(kLogicalWidth, kLogicalHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+bool HarmonicSeriesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A scaled window gives a box its new size first and its new font after; the box sets its scroll
+    // range for the size with the old font and, as the number of lines stays, never again. Once the
+    // box has taken the font in, its range is set anew from the lines as they now lie.
+    if (event->type() == QEvent::FontChange)
+        if (auto* box = qobject_cast<QPlainTextEdit*>(watched))
+            QMetaObject::invokeMethod(
+                this,
+                [box] {
+                    QAbstractTextDocumentLayout* lines = box->document()->documentLayout();
+                    emit lines->documentSizeChanged(lines->documentSize());
+                },
+                Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+QMenu* HarmonicSeriesWindow::tableMenu() {
+    QMenu* menu = text1_->createStandardContextMenu();
+    menu->setParent(this, menu->windowFlags());
+    menu->setObjectName(QStringLiteral("HarmonicsMenu"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Export as CSV\u2026"), this, &HarmonicSeriesWindow::exportCsv);
+    return menu;
+}
+
+void HarmonicSeriesWindow::exportCsv() {
+    if (!askSaveFile) return;
+    const QString file =
+        askSaveFile(QStringLiteral("harmonics_csv"), QStringLiteral("Export as CSV"), csvName, kCsvFilter);
+    if (file.isEmpty()) return;
+    QString error;
+    if (!saveWholeFile(withExtension(file, QStringLiteral("csv")),
+                       QByteArray::fromStdString(harmonicsCsv(spectra_, rootBin_, referencePitch_)),
+                       &error) &&
+        message)
+        message(error.toStdString());
 }
 
 } // namespace quenmoor

@@ -12,6 +12,7 @@
 #include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/splash.h"
+#include "quenmoor/viewer/viewer_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,11 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     for (auto& player : players_) player = std::make_unique<SoundPlayer>();
 
     gallery_ = new GalleryPanel(this);
+    gallery_->askSaveFile = [this](const QString& kind, const QString& caption, const QString& name,
+                                   const QString& filter) {
+        return askSaveFile(this, state_.program.root, kind, caption, name, filter);
+    };
+    gallery_->message = [this](const std::string& text) { showMessage(hooks_.message, text); };
     dataPagePanel_ = new DataPagePanel(state_, hooks_, this);
     showDataButton_ = new QPushButton(QStringLiteral("Data Page"), this);
     showDataButton_->setObjectName(QStringLiteral("ShowData"));

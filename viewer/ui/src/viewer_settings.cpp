@@ -40,6 +40,10 @@ void rememberSaveFolder(const RootFolder& root, const QString& kind, const QStri
     settings.setValue(QStringLiteral("save_folders/") + kind, QFileInfo(savedFile).absolutePath());
 }
 
+QString withExtension(const QString& file, const QString& extension) {
+    return QFileInfo(file).suffix().isEmpty() ? file + QLatin1Char('.') + extension : file;
+}
+
 QString askSaveFile(QWidget* parent, const RootFolder& root, const QString& kind, const QString& caption,
                     const QString& suggestedName, const QString& filter) {
     const QString file = QFileDialog::getSaveFileName(

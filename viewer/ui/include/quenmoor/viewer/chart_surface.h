@@ -36,6 +36,8 @@ class ChartSurface : public QWidget {
 
     // The drawing area as painted so far, without the overlay.
     const QImage& image() const { return image_; }
+    // The drawing area as it is shown, the overlay on the drawing, at its logical size.
+    QImage picture() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

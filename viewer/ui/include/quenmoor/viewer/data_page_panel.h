@@ -6,16 +6,21 @@
 #include <QImage>
 #include <QWidget>
 
+#include "quenmoor/viewer/viewer_settings.h"
+
 #include <array>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QImage;
 class QMenu;
 class QPushButton;
 class QScrollBar;
 
 namespace quenmoor {
+
+class ChartSurface;
 
 class SpectrumChartsView;
 
@@ -73,10 +78,11 @@ class DataPagePanel : public QWidget {
     // The strips' context menu: "Export spectrum as CSV…", "Save strip picture as PNG…" and
     // "Reference pitch…"; built for the strip, so tests can trigger its actions.
     QMenu* stripMenu(StripSurface which);
-    // Asks for a file to save into (kind: the dialog whose folder is remembered); tests replace it.
-    std::function<QString(const QString& kind, const QString& caption, const QString& suggestedName,
-                          const QString& filter)>
-        askSaveFile;
+    // The context menu of the polar view's maps and of the octave chart: "Save picture as PNG…" (the
+    // surface right-clicked) and "Export octave chart as CSV…".
+    QMenu* chartMenu(ChartSurface* chart);
+    // Asks for a file to save into; the save dialog of the settings file's folders, tests replace it.
+    AskSaveFileFn askSaveFile;
     // Asks for the reference pitch of A4; nothing when cancelled. Tests replace it.
     std::function<std::optional<double>(double current)> askReferencePitch;
 
@@ -98,6 +104,13 @@ class DataPagePanel : public QWidget {
     void exportSpectrum();
     void saveStripPicture(StripSurface which);
     void chooseReferencePitch();
+    void saveChartPicture(ChartSurface* chart);
+    void exportOctaveChart();
+    // Writes a file the user chose, whole or not at all; a failure is told in a message.
+    // The loaded voicing's name followed by the rest, the name a save dialog suggests.
+    QString voicingFileName(const QString& rest) const;
+    void saveText(const QString& file, const std::string& text);
+    void savePicture(const QImage& picture, const QString& file);
     void syncPointerNote(StripSurface which);
 
     ViewerState& state_;

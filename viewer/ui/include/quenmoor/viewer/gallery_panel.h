@@ -1,14 +1,20 @@
 #pragma once
 
 #include "quenmoor/viewer/picture_views.h"
+#include "quenmoor/viewer/viewer_settings.h"
 #include "quenmoor/viewer/viewer_state.h"
 
 #include <QObject>
 
+#include <QString>
+
 #include <array>
+#include <functional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QWidget;
@@ -34,6 +40,15 @@ class GalleryPanel : public QObject, public PictureViews {
 
     ImageView* view(int index) const;
 
+    // The large view's context menu: "Save picture as…", which writes the picture file itself when
+    // the chosen name keeps its extension and the view shows it untreated, and otherwise the picture
+    // as shown in the format the chosen extension names (PNG when none). Disabled without a picture.
+    QMenu* matrixMenu();
+    // Asks for the file to save into; the window's save dialog, or a test's answer.
+    AskSaveFileFn askSaveFile;
+    // Tells the user of a picture that could not be saved.
+    std::function<void(const std::string& text)> message;
+
     void show(int view, const std::filesystem::path& picture) override;
     bool canShow(const std::filesystem::path& picture) const override;
     void colourTurn(int view, int hue, int saturation, int lightness) override;
@@ -54,7 +69,10 @@ class GalleryPanel : public QObject, public PictureViews {
     void dataPageClicked();
 
   private:
+    void saveMatrixPicture();
+
     std::array<ImageView*, kThumbnailCount> selectors_{};
+    QString matrixPicture_; // the file the large view shows
     ImageView* matrix_ = nullptr;
     ImageView* dataPage_ = nullptr;
     QLabel* selectee_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace quenmoor {
@@ -18,6 +20,19 @@ void saveReferencePitch(const RootFolder& root, double hz);
 // The folder the dialog of that kind last saved into; the root folder the first time.
 QString lastSaveFolder(const RootFolder& root, const QString& kind);
 void rememberSaveFolder(const RootFolder& root, const QString& kind, const QString& savedFile);
+
+// Asks for a file to save into: kind names the dialog whose folder is remembered, and the dialog
+// offers the suggested name under the caption with the filter. Empty when the user cancels. The
+// windows hold one, so that tests can answer in place of a real dialog.
+using AskSaveFileFn = std::function<QString(const QString& kind, const QString& caption,
+                                            const QString& suggestedName, const QString& filter)>;
+
+// The file filters of the save dialogs.
+inline const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+inline const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
+
+// The chosen file name, with the extension added when it has none.
+QString withExtension(const QString& file, const QString& extension);
 
 // A save dialog starting in the kind's last folder with a suggested file name; remembers the folder
 // of the chosen file. Empty when the user cancels.

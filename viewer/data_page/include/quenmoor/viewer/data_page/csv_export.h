@@ -37,5 +37,8 @@ extern const char* const kOctaveChartCsvHeader;
 // real sums as shares of the peak, the cell's phase), then a row per octave total (pitch class
 // "total") and per pitch class total (octave "total"), the values the chart prints before formatting.
 std::string octaveChartCsv(const OctaveChart& chart);
+// The same for the chart the derived arrays give: what the chart view's menu and quenmoor-cli export
+// write (the cells and totals do not depend on the strip the fundamental line quotes).
+std::string octaveChartCsv(const DerivedSpectra& spectra);
 
 } // namespace quenmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmoor/viewer/data_page/derived_spectra.h"
+#include "quenmoor/viewer/data_page/note_names.h"
 
 #include <filesystem>
 #include <string>
@@ -30,6 +31,14 @@ struct HarmonicRow {
 // The rows of the table for a root bin: the subharmonics (bins dividing the root), the root and its
 // overtones up to 128 times the root or below bin 16384. Empty for a root below 1.
 std::vector<HarmonicRow> harmonicRows(const DerivedSpectra& spectra, int rootBin);
+
+// The note column the harmonic series window shows beside the table, line for line with it: three
+// header lines, then each row's nearest note and signed cents for the reference pitch, e.g.
+// "A3   -12.0" (the cents as quenmoor-cli harmonics --csv writes them, with a "+" above zero). Every
+// line is kNoteColumnWidth characters. Only the header for a root below 1.
+inline constexpr int kNoteColumnWidth = 11;
+std::vector<std::string> harmonicsNoteColumn(const DerivedSpectra& spectra, int rootBin,
+                                             double referencePitch = kDefaultReferencePitch);
 
 // The bytes of harmonics.txt for a root bin (Windows-1252, lines ended by CR LF): the header, the
 // subharmonics (bins dividing the root), the root and its overtones up to 128 times the root or

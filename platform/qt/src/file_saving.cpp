@@ -1,0 +1,66 @@
+#include "quenmoor/platform/file_saving.h"
+
+#include "quenmoor/platform/image_view.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace quenmoor {
+
+namespace {
+
+bool fail(QString* error, const QString& path, const QString& why) {
+    if (error) *error = QStringLiteral("Could not save \"%1\": %2.").arg(path, why);
+    return false;
+}
+
+} // namespace
+
+bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(error, path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(error, path, why);
+    }
+    if (!file.commit()) return fail(error, path, file.errorString());
+    return true;
+}
+
+bool savePictureAs(const QImage& picture, const QString& path, QString* error) {
+    if (picture.isNull()) return fail(error, path, QStringLiteral("there is no picture to save"));
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        return fail(error, path,
+                    QStringLiteral("pictures are saved as .png, .bmp or .jpg, so the name needs one of "
+                                   "these endings"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(error, path, file.errorString());
+    QImageWriter writer(&file, format);
+    if (!writer.write(picture)) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        return fail(error, path, why);
+    }
+    if (!file.commit()) return fail(error, path, file.errorString());
+    return true;
+}
+
+bool savePictureOrItsFile(const QImage& shown, const QString& pictureFile, const QString& path,
+                          QString* error) {
+    const QFileInfo stored(pictureFile);
+    if (!pictureFile.isEmpty() &&
+        stored.suffix().compare(QFileInfo(path).suffix(), Qt::CaseInsensitive) == 0) {
+        const QImage storedPicture = loadPicture(pictureFile);
+        if (!storedPicture.isNull() && storedPicture == shown.convertToFormat(QImage::Format_RGB32)) {
+            QFile in(pictureFile);
+            if (in.open(QIODevice::ReadOnly)) return saveWholeFile(path, in.readAll(), error);
+        }
+    }
+    return savePictureAs(shown, path, error);
+}
+
+} // namespace quenmoor
