@@ -325,6 +325,7 @@ TEST_F(HarmonicSeriesWindowTest, ExportsItsCsvAndScalesWithTheNoteColumnScrollin
     EXPECT_EQ(window.noteColumn()->geometry().left(), 2 * 611);
     EXPECT_EQ(window.table()->font().pointSizeF(), 2 * 8.25);
     QScrollBar* bar = window.table()->verticalScrollBar();
+    EXPECT_EQ(bar->width(), 2 * 17);
     EXPECT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     EXPECT_EQ(window.noteColumn()->verticalScrollBar()->value(), bar->maximum());

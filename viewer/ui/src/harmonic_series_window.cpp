@@ -3,6 +3,7 @@
 #include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 
@@ -42,6 +43,7 @@ QString joinedLines(const std::vector<std::string>& lines) {
 // The table as the window has always been: 610 wide with its box one pixel over the edge; the note
 // column stands to its right.
 constexpr int kTableWidth = 611;
+constexpr int kScrollBarWidth = 17;
 
 } // namespace
 
@@ -69,6 +71,7 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
 
     text1_ = tableBox(this, "Text1", QRect(0, 0, kTableWidth, 385));
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScaledStyle::apply(text1_->verticalScrollBar(), kScrollBarWidth);
     text1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text1_->setLineWidth(2);
     // The table's header stays in place over the top of the scrolling table, its lines on the table's
