@@ -2,9 +2,12 @@
 
 #include "commands.h"
 
+#include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/rendering/rendering_files.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
 #include <array>
+#include <exception>
 #include <filesystem>
 
 namespace quenmoor::cli {
@@ -20,6 +23,8 @@ constexpr std::array kCommands{
     Command{"harmonics", "write the harmonic series table of a voicing's bin to harmonics.txt",
             harmonicsCommand},
     Command{"export", "write a voicing's spectrum or its octave chart as CSV", exportCommand},
+    Command{"import", "take sound files of any format into the Waves folder as new recordings",
+            importCommand},
 };
 
 void printUsage(std::ostream& to) {
@@ -85,6 +90,16 @@ bool isCatalogued(const RootFolder& root, const std::string& voicing) {
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage) {
     context.err << context.program << ": unexpected argument \"" << word << "\"\n\n" << usage;
     return 2;
+}
+
+bool prepareRoot(const RootFolder& root, CliContext& context) {
+    try {
+        ensureInstalledLayout(root, renderingLayoutFiles(root));
+        return true;
+    } catch (const std::exception& error) {
+        context.err << context.program << ": cannot prepare the root folder: " << error.what() << "\n";
+        return false;
+    }
 }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal) {

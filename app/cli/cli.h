@@ -63,6 +63,10 @@ bool isCatalogued(const RootFolder& root, const std::string& voicing);
 // Reports a word the command does not take, with the usage; returns the status 2.
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage);
 
+// Creates what is missing of the installed layout under the root; false, with a line on the error
+// stream, when it cannot.
+bool prepareRoot(const RootFolder& root, CliContext& context);
+
 // A command's own options that carry a value, taken out of its words; the rest go on to
 // readCommandWords.
 struct ValueOptions {

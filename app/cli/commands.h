@@ -26,4 +26,7 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context);
 // octave chart as CSV.
 int exportCommand(const std::vector<std::string>& args, CliContext& context);
 
+// import FILE... [--root DIR]: takes sound files into the Waves folder as new recordings.
+int importCommand(const std::vector<std::string>& args, CliContext& context);
+
 } // namespace quenmoor::cli

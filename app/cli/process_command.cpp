@@ -4,16 +4,13 @@
 #include "commands.h"
 
 #include "quenmoor/analysis/program_state.h"
-#include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/processing_window/processing_window_state.h"
-#include "quenmoor/rendering/rendering_files.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <exception>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -37,7 +34,8 @@ constexpr const char* kUsageRest =
     "  --help      show this text\n"
     "\n"
     "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
-    "on a terminal, a progress line as well.\n"
+    "on a terminal, a progress line as well. A voicing made before under the same name is replaced,\n"
+    "and the recording's line then ends in a sixth field saying so.\n"
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
     "2 when the root folder could not be prepared or the arguments are wrong.\n";
 
@@ -108,12 +106,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     if (!words.operands.empty()) return refuseWord(words.operands.front(), context, usage);
     const RootFolder& root = words.root;
 
-    try {
-        ensureInstalledLayout(root, renderingLayoutFiles(root));
-    } catch (const std::exception& error) {
-        context.err << context.program << ": cannot prepare the root folder: " << error.what() << "\n";
-        return 2;
-    }
+    if (!prepareRoot(root, context)) return 2;
 
     ProgramState program{root, {}, {}};
     ProcessingWindowState window(program);
@@ -121,6 +114,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
 
     ProgressLine progress(context.out, context.outIsTerminal, window.fileEntries.size());
     std::size_t done = 0;
+    // No one to ask: a voicing made before is replaced, as scripts expect, and its line says so.
     ProcessingWindowHooks hooks;
     hooks.message = [&](const std::string& text) {
         progress.clear();
@@ -137,7 +131,8 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         const char* kind = waveKindText(item.kind);
         context.out << item.file << '\t' << (*kind ? kind : "-") << '\t'
                     << (item.voicingName.empty() ? "-" : item.voicingName) << '\t' << item.milliseconds
-                    << " ms\t" << batchResultText(item.result) << std::endl;
+                    << " ms\t" << batchResultText(item.result)
+                    << (item.replaced ? "\treplaced the voicing made before" : "") << std::endl;
         progress.show(++done);
     };
 

@@ -24,12 +24,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Stands in for the image view: the "PNG" is a copy of the bitmap.
-std::vector<std::string> copyingConverter(const std::vector<PngConversion>& conversions) {
-    for (const auto& c : conversions) fs::copy_file(c.bitmap, c.png, fs::copy_options::overwrite_existing);
-    return std::vector<std::string>(conversions.size());
-}
-
 class ProcessingRun : public ::testing::Test {
   protected:
     ProcessingRun() { BuildChartTables(state); }
@@ -38,7 +32,8 @@ class ProcessingRun : public ::testing::Test {
     ProgramState program{temp.root(), {}, {}};
     ProcessingState state{program};
     std::vector<std::string> messages;
-    ProcessingHooks hooks{{}, [this](const std::string& m) { messages.push_back(m); }, copyingConverter};
+    ProcessingHooks hooks{
+        {}, [this](const std::string& m) { messages.push_back(m); }, test::copyingPngConverter};
 
     // Places the recording in the Waves folder and runs the file check on it, as a click would.
     WaveKind place(const std::string& file, const std::vector<std::uint8_t>& bytes) {

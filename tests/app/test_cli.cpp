@@ -1,5 +1,6 @@
 // quenmoor-cli and its alias quenmoor-batch: the dispatch, the help texts, and "process" on a root
-// folder with a good, a rejected and no recording, with its output lines and exit codes.
+// folder with a good, a rejected and no recording, with its output lines and exit codes, and
+// "import" of sound files.
 
 #include "cli_run.h"
 
@@ -35,6 +36,7 @@ TEST(Cli, HelpListsTheCommandsAndEachCommandHasItsOwn) {
     const ToolRun help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("process"));
+    EXPECT_THAT(help.out, HasSubstr("import"));
     const ToolRun processHelp = cli({"process", "--help"});
     EXPECT_EQ(processHelp.status, 0);
     EXPECT_THAT(processHelp.out, HasSubstr("Usage: quenmoor-cli process [--root DIR]"));
@@ -48,7 +50,9 @@ TEST(Cli, WrongWordsEndWithStatusTwo) {
                                                                   {"process", "--bogus"},
                                                                   {"process", "--jobs"},
                                                                   {"process", "--jobs", "0"},
-                                                                  {"process", "--jobs", "2x"}}) {
+                                                                  {"process", "--jobs", "2x"},
+                                                                  {"import"},
+                                                                  {"import", "a.wav", "--bogus"}}) {
         const ToolRun run = cli(args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_TRUE(run.out.empty());
@@ -78,6 +82,39 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     EXPECT_THAT(run.err, HasSubstr("\"a stereo.wav\": incompatible .wav file"));
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "b good" / "b good (g).png"));
     EXPECT_TRUE(fs::exists(folder.path() / "Waves" / "a stereo.wav"));
+
+    // Again under the same name: replaced without a question, as scripts expect, and the line says so.
+    test::writeFile(folder.path() / "Waves" / "b good.wav", test::toneRecording());
+    fs::remove(folder.path() / "Waves" / "a stereo.wav");
+    const ToolRun again = cli({"process", "--root", root, "--jobs", "2"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_THAT(again.out,
+                MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok\treplaced the voicing made "
+                             "before\n1 recording: 1 processed, 0 rejected, 0 failed\n"));
+}
+
+TEST(Cli, ImportTakesSoundFilesInAndNamesThoseItCannot) {
+    test::TempFolder folder, outside;
+    const std::string root = folder.path().string();
+    test::writeFile(outside.path() / "cd.wav", test::cdToneFile());
+    test::writeFile(outside.path() / "voice.wav", test::toneRecording());
+
+    const ToolRun run =
+        cli({"import", (outside.path() / "cd.wav").string(), (outside.path() / "voice.wav").string(),
+             (outside.path() / "missing.mp3").string(), "--root", root});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("cd.wav\tcd.wav\tconverted\n"));
+    EXPECT_THAT(run.out, HasSubstr("voice.wav\tvoice.wav\tcopied\n"));
+    EXPECT_THAT(run.out, HasSubstr("missing.mp3\t-\tfailed\n"));
+    EXPECT_THAT(run.err, HasSubstr("missing.mp3"));
+    EXPECT_EQ(test::readFile(folder.path() / "Waves" / "voice.wav"), test::toneRecording());
+    EXPECT_EQ(test::readFile(outside.path() / "cd.wav"), test::cdToneFile());
+
+    // The same file again gets a name of its own, and the converted one processes.
+    EXPECT_THAT(cli({"import", (outside.path() / "cd.wav").string(), "--root", root}).out,
+                HasSubstr("cd.wav\tcd (2).wav\tconverted\n"));
+    EXPECT_EQ(cli({"process", "--root", root}).status, 0);
+    EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "cd (2)" / "cd (2) (g).png"));
 }
 
 // Every file under the folder, by its path relative to it, with its bytes.

@@ -20,11 +20,6 @@ using namespace quenmoor;
 
 namespace {
 
-std::vector<std::string> copyingConverter(const std::vector<PngConversion>& conversions) {
-    for (const auto& c : conversions) fs::copy_file(c.bitmap, c.png, fs::copy_options::overwrite_existing);
-    return std::vector<std::string>(conversions.size());
-}
-
 TEST(DemoRecording, FirstStartOffersItOnceAndItProcessesIntoACompleteVoicing) {
     test::TempRoot temp;
     const RootFolder& root = temp.root();
@@ -40,7 +35,7 @@ TEST(DemoRecording, FirstStartOffersItOnceAndItProcessesIntoACompleteVoicing) {
     state.recordingFile = kDemoRecording;
     state.waveKind = WaveKind::Voice;
     clearWorkingSurfaces(state);
-    const RunOutcome outcome = runProcessing(state, {{}, {}, copyingConverter});
+    const RunOutcome outcome = runProcessing(state, {{}, {}, test::copyingPngConverter});
     ASSERT_TRUE(outcome.ok) << outcome.message;
     EXPECT_EQ(outcome.voicingName, "Demo vowel");
     const fs::path voicing = root.matrices() / "Demo vowel";

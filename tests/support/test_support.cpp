@@ -77,6 +77,25 @@ std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double perio
     return samples;
 }
 
+std::vector<std::uint8_t> toneRecording() {
+    return voiceFile(sineSamples(16000, 220, 32000, 8000));
+}
+
+std::vector<std::uint8_t> cdToneFile() {
+    std::vector<std::uint8_t> data;
+    for (const std::int16_t v : sineSamples(4410, 44, 4410, 9000))
+        for (int channel = 0; channel < 2; ++channel) {
+            data.push_back(static_cast<std::uint8_t>(v & 255));
+            data.push_back(static_cast<std::uint8_t>((v >> 8) & 255));
+        }
+    return waveFile(2, 44100, 16, data);
+}
+
+std::vector<std::string> copyingPngConverter(const std::vector<PngConversion>& conversions) {
+    for (const auto& c : conversions) fs::copy_file(c.bitmap, c.png, fs::copy_options::overwrite_existing);
+    return std::vector<std::string>(conversions.size());
+}
+
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmoor/platform/picture_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 
 #include <cstdint>
@@ -41,6 +42,14 @@ std::vector<std::uint8_t> waveFile(int channels, int sampleRate, int bits,
 std::vector<std::uint8_t> voiceFile(const std::vector<std::int16_t>& samples);
 // A mono 6000 Hz 8-bit ("phone") recording of these unsigned bytes.
 std::vector<std::uint8_t> phoneFile(const std::vector<std::uint8_t>& bytes);
+
+// Half a second of a 220 Hz tone as a "voice" recording: processes cleanly.
+std::vector<std::uint8_t> toneRecording();
+// A tenth of a second of a 440 Hz tone, stereo 44100 Hz 16-bit: refused, but convertible.
+std::vector<std::uint8_t> cdToneFile();
+
+// Stands in for the image view's PNG conversion: the "PNG" is a copy of the bitmap.
+std::vector<std::string> copyingPngConverter(const std::vector<PngConversion>& conversions);
 
 // n samples of amplitude · sin(2π · cycles · i / period), rounded halves to even.
 std::vector<std::int16_t> sineSamples(std::size_t n, double cycles, double period, double amplitude);

@@ -2,16 +2,20 @@
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/import/audio_decoding.h"
+#include "quenmoor/import/recording_import.h"
 #include "quenmoor/platform/files.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <future>
 #include <optional>
 #include <set>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +42,87 @@ void leaveRejection(ProcessingWindowState& state) {
 long long millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+bool voicingExists(const ProcessingWindowState& state, const std::string& file) {
+    const std::string name = voicingNameOf(file);
+    std::error_code ec;
+    return !name.empty() && fs::is_directory(state.processing.program.root.matrices() / name, ec);
+}
+
+// The voicing folders there are now: a batch judges against these what it would replace, since
+// folders of its own runs appear while it works.
+std::set<std::string> voicingsMadeBefore(const RootFolder& root) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(root.matrices(), ec), end; !ec && entry != end; entry.increment(ec))
+        if (entry->is_directory(ec)) names.insert(entry->path().filename().string());
+    return names;
+}
+
+// One question for every voicing a batch would replace, naming the first few.
+std::string replaceQuestion(const std::vector<std::string>& voicings) {
+    constexpr std::size_t kNamed = 10;
+    const bool one = voicings.size() == 1;
+    std::string text = std::to_string(voicings.size()) + (one ? " voicing exists" : " voicings exist") +
+                       " already and would be replaced:";
+    for (std::size_t i = 0; i < voicings.size() && i < kNamed; ++i) text += "\n  " + voicings[i];
+    if (voicings.size() > kNamed) text += "\n  … and " + std::to_string(voicings.size() - kNamed) + " more";
+    return text + "\nReplace " + (one ? "it?" : "them?") + " (No processes only the other recordings.)";
+}
+
+// Chooses the listed recording of this name, as a click on it would.
+void chooseByName(ProcessingWindowState& state, const std::string& file, const MessageFn& message) {
+    const auto found = std::find(state.fileEntries.begin(), state.fileEntries.end(), file);
+    if (found != state.fileEntries.end())
+        CheckWave(state, static_cast<int>(found - state.fileEntries.begin()), message);
+}
+
+// What "Process" would refuse in the chosen recording, judged again now: the file may have been
+// replaced since it was chosen. Nothing when it may run, or when it cannot be read (the run says so).
+std::optional<RefusedRecording> refusalAtProcess(const ProcessingWindowState& state,
+                                                 const std::string& file) {
+    const fs::path path = state.wavesFolder() / file;
+    try {
+        const WaveKind kind = checkWaveFile(path);
+        if (kind == WaveKind::Empty) return RefusedRecording{file, rejectionReason(path), true};
+        // A converted copy is named "<name> (2).wav", which leaves a voicing name.
+        if (voicingNameOf(file).empty())
+            return RefusedRecording{file, "its name leaves no voicing name once \\/:*?<>|,. are dropped",
+                                    true};
+        const std::vector<std::int16_t> samples = ReadVoiceSamples(path, kind);
+        if (samples.empty()) return RefusedRecording{file, "it holds no samples", false};
+        if (std::all_of(samples.begin(), samples.end(), [](std::int16_t v) { return v == 0; }))
+            return RefusedRecording{file, "it is silent", false};
+    } catch (const std::exception&) {
+        // Gone or unreadable: the run reports it.
+    }
+    return std::nullopt;
+}
+
+// Asks what to do with a refused recording and does it. The window is left without a selection,
+// or with the converted recording chosen.
+void resolveRefused(ProcessingWindowState& state, const ProcessingWindowHooks& hooks,
+                    const RefusedRecording& refused) {
+    const RejectionChoice choice =
+        hooks.chooseForRejected ? hooks.chooseForRejected(refused) : RejectionChoice::Keep;
+    hidePictures(state);
+    state.listRefreshOn = true;
+    if (choice == RejectionChoice::Delete) {
+        state.rejectedFile = refused.file;
+        DeleteRejected(state, hooks);
+        return;
+    }
+    leaveRejection(state);
+    RereadListing(state);
+    if (choice != RejectionChoice::Convert || !refused.convertible) return;
+    try {
+        const ImportResult made = importRecording(state.wavesFolder() / refused.file, state.wavesFolder());
+        RereadListing(state);
+        chooseByName(state, made.fileName, hooks.message);
+    } catch (const ImportError& e) {
+        showMessage(hooks.message, e.what());
+    }
 }
 
 } // namespace
@@ -115,6 +200,32 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
     state.rejectedFile.clear();
 }
 
+void ResolveRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    if (state.rejectedFile.empty()) return;
+    const fs::path file = state.wavesFolder() / state.rejectedFile;
+    resolveRefused(state, hooks, {state.rejectedFile, rejectionReason(file), true});
+}
+
+std::vector<std::string> AddRecordings(ProcessingWindowState& state, const std::vector<fs::path>& files,
+                                       const ProcessingWindowHooks& hooks) {
+    std::vector<std::string> added;
+    if (!state.file1.enabled) return added;
+    std::string failures;
+    for (const fs::path& file : files) {
+        try {
+            added.push_back(importRecording(file, state.wavesFolder()).fileName);
+        } catch (const ImportError& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        }
+    }
+    if (!added.empty()) {
+        RereadListing(state);
+        if (!state.batchRunning) state.batch.enabled = true;
+    }
+    if (!failures.empty()) showMessage(hooks.message, failures);
+    return added;
+}
+
 namespace {
 
 using RunFn = std::function<RunOutcome(ProcessingState&, const ProcessingHooks&)>;
@@ -163,6 +274,18 @@ RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks
 } // namespace
 
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
+    const std::string file = state.selectedFile;
+    if (!file.empty()) {
+        if (const std::optional<RefusedRecording> refused = refusalAtProcess(state, file)) {
+            resolveRefused(state, hooks, *refused);
+            return RunOutcome{false, {}, "\"" + file + "\" was not processed: " + refused->reason + "."};
+        }
+        const std::string voicing = voicingNameOf(file);
+        if (hooks.ask && voicingExists(state, file) &&
+            !hooks.ask("The voicing \"" + voicing +
+                       "\" exists already. Replace it with a new one made from \"" + file + "\"?"))
+            return RunOutcome{false, {}, "The voicing \"" + voicing + "\" was kept."};
+    }
     return runSequence(state, hooks, runProcessing);
 }
 
@@ -172,6 +295,8 @@ const char* batchResultText(BatchResult result) {
         return "ok";
     case BatchResult::Rejected:
         return "rejected";
+    case BatchResult::Kept:
+        return "kept";
     case BatchResult::Failed:
         break;
     }
@@ -180,6 +305,21 @@ const char* batchResultText(BatchResult result) {
 
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs) {
     std::vector<BatchItem> items;
+    // Asked once, before anything runs: whether the voicings made before may be replaced. A
+    // recording saved meanwhile over one of them gets the same answer; when nothing was asked, the
+    // window keeps it and the command line replaces it.
+    RereadListing(state);
+    const std::set<std::string> madeBefore = voicingsMadeBefore(state.processing.program.root);
+    std::vector<std::string> wouldReplace;
+    for (const std::string& file : state.fileEntries) {
+        const std::string voicing = voicingNameOf(file);
+        if (madeBefore.contains(voicing) &&
+            std::find(wouldReplace.begin(), wouldReplace.end(), voicing) == wouldReplace.end())
+            wouldReplace.push_back(voicing);
+    }
+    bool replace = !hooks.ask;
+    if (!wouldReplace.empty() && hooks.ask) replace = hooks.ask(replaceQuestion(wouldReplace));
+
     state.batchRunning = true;
     std::set<std::string> tried;
 
@@ -198,6 +338,7 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
 
     const auto report = [&](BatchItem item, std::chrono::steady_clock::time_point started) {
         item.milliseconds = millisecondsSince(started);
+        item.replaced = item.replaced && item.result == BatchResult::Processed;
         if (item.result == BatchResult::Processed) lastProcessed = item.voicingName;
         if (hooks.batchItemDone) hooks.batchItemDone(item);
         items.push_back(std::move(item));
@@ -231,6 +372,13 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         const auto started = std::chrono::steady_clock::now();
         BatchItem item;
         item.file = *next;
+        item.replaced = madeBefore.contains(voicingNameOf(item.file));
+        if (item.replaced && !replace) {
+            item.result = BatchResult::Kept; // left waiting, not even checked
+            collectAll();
+            report(std::move(item), started);
+            continue;
+        }
         CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
         item.kind = state.processing.waveKind;
         if (state.selectedFile.empty()) {
@@ -239,7 +387,7 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
             leaveRejection(state);
             item.result = BatchResult::Rejected;
         } else if (finishingLimit == 0) {
-            const RunOutcome outcome = Sequence(state, hooks);
+            const RunOutcome outcome = runSequence(state, hooks, runProcessing);
             item.voicingName = outcome.voicingName;
             item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
         } else {
@@ -337,9 +485,14 @@ std::string RunStatus(const RunOutcome& outcome, long long milliseconds) {
 
 std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseconds) {
     std::size_t made = 0;
-    for (const BatchItem& item : items) made += item.result == BatchResult::Processed ? 1 : 0;
+    std::size_t kept = 0;
+    for (const BatchItem& item : items) {
+        made += item.result == BatchResult::Processed ? 1 : 0;
+        kept += item.result == BatchResult::Kept ? 1 : 0;
+    }
     return std::to_string(made) + " of " + std::to_string(items.size()) + " recordings made in " +
-           seconds(milliseconds);
+           seconds(milliseconds) +
+           (kept == 0 ? "" : ", " + std::to_string(kept) + (kept == 1 ? " voicing" : " voicings") + " kept");
 }
 
 } // namespace quenmoor

@@ -8,7 +8,15 @@
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -29,6 +37,44 @@ constexpr const char* kWindowTitle = "Harmonic Processing";
 long long millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+const QString kSoundFileFilter =
+    QStringLiteral("Sound files (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.mp3);;All files (*)");
+
+// The local files among dropped URLs.
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+RejectionChoice askRejectionChoice(QWidget* parent, const RefusedRecording& refused) {
+    const QString file = QString::fromStdString(refused.file);
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
+        QStringLiteral("\"%1\" cannot be processed:\n%2").arg(file, QString::fromStdString(refused.reason)),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("RejectionChoice"));
+    QString help =
+        QStringLiteral("Delete removes \"%1\" from the Waves folder.\nKeep leaves it there.").arg(file);
+    QPushButton* convert = nullptr;
+    if (refused.convertible) {
+        help.prepend(QStringLiteral("Convert makes a new recording of it that can be processed; the "
+                                    "original stays.\n"));
+        convert = box.addButton(QStringLiteral("Convert"), QMessageBox::AcceptRole);
+    }
+    box.setInformativeText(help);
+    QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
+    box.setDefaultButton(convert ? convert : keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (convert && box.clickedButton() == convert) return RejectionChoice::Convert;
+    if (box.clickedButton() == remove) return RejectionChoice::Delete;
+    return RejectionChoice::Keep;
 }
 
 void apply(QWidget* widget, const ControlState& control) {
@@ -85,6 +131,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     recordingList_->setSelectionMode(QAbstractItemView::SingleSelection);
     recordingList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     ScaledStyle::apply(recordingList_->verticalScrollBar(), kListScrollBarWidth);
+    setAcceptDrops(true);
 
     auto makeButton = [this](const char* name, const char* caption, QRect place, double points) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
@@ -120,6 +167,13 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     hooks_.startProgram = [](const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& workingFolder) {
         return startProgram(program, arguments, workingFolder);
+    };
+    hooks_.chooseForRejected = [this](const RefusedRecording& refused) {
+        return askRejectionChoice(this, refused);
+    };
+    hooks_.ask = [this](const std::string& question) {
+        return QMessageBox::question(this, QString::fromUtf8(kWindowTitle),
+                                     QString::fromStdString(question)) == QMessageBox::Yes;
     };
 
     connect(recordingList_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -188,7 +242,7 @@ void ProcessingWindow::fileChosen(int row) {
 }
 
 void ProcessingWindow::badFileClicked() {
-    DeleteRejected(state_, hooks_);
+    ResolveRejected(state_, hooks_);
     syncFromState();
 }
 
@@ -233,6 +287,39 @@ void ProcessingWindow::closeClicked() {
 void ProcessingWindow::refresherTick() {
     RefresherTick(state_);
     syncFromState();
+}
+
+void ProcessingWindow::addFiles(const QStringList& paths) {
+    std::vector<std::filesystem::path> files;
+    // In the system's own encoding: a name that is not valid text is still found.
+    for (const QString& path : paths) files.emplace_back(QFile::encodeName(path).toStdString());
+    AddRecordings(state_, files, hooks_);
+    syncFromState();
+}
+
+void ProcessingWindow::contextMenuEvent(QContextMenuEvent* event) {
+    showAddMenu(event->globalPos());
+}
+
+void ProcessingWindow::showAddMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    QAction* add = menu.addAction(QStringLiteral("Add recordings…"));
+    add->setEnabled(state_.file1.enabled);
+    if (menu.exec(globalPosition) != add) return;
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"), QString(), kSoundFileFilter);
+    if (!paths.isEmpty()) addFiles(paths);
+}
+
+void ProcessingWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (state_.file1.enabled && !localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ProcessingWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (!state_.file1.enabled || files.isEmpty()) return;
+    event->acceptProposedAction();
+    addFiles(files);
 }
 
 void ProcessingWindow::reject() {

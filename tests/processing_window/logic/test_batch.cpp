@@ -21,15 +21,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Stands in for the image view: the "PNG" is a copy of the bitmap.
-std::vector<std::string> copyingConverter(const std::vector<PngConversion>& conversions) {
-    for (const auto& c : conversions) fs::copy_file(c.bitmap, c.png, fs::copy_options::overwrite_existing);
-    return std::vector<std::string>(conversions.size());
-}
-
-std::vector<std::uint8_t> goodRecording() {
-    return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
-}
 std::vector<std::uint8_t> stereoRecording() {
     return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0));
 }
@@ -38,7 +29,7 @@ class BatchTest : public ::testing::Test {
   protected:
     BatchTest() {
         hooks.message = [this](const std::string& text) { messages.push_back(text); };
-        hooks.convertToPng = copyingConverter;
+        hooks.convertToPng = test::copyingPngConverter;
         hooks.batchItemDone = [this](const BatchItem& item) { reported.push_back(item.file); };
     }
     void add(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -58,10 +49,10 @@ class BatchTest : public ::testing::Test {
 };
 
 TEST_F(BatchTest, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProcess) {
-    add("b good.wav", goodRecording());
+    add("b good.wav", test::toneRecording());
     add("A stereo.wav", stereoRecording());
     add("c phone.wav", test::phoneFile(std::vector<std::uint8_t>(3000, 128)));
-    add(",.wav", goodRecording()); // accepted, but its voicing name would be empty
+    add(",.wav", test::toneRecording()); // accepted, but its voicing name would be empty
     const auto items = run();
 
     ASSERT_EQ(items.size(), 4u);
@@ -98,11 +89,11 @@ TEST_F(BatchTest, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProces
 }
 
 TEST_F(BatchTest, TakesARecordingSavedWhileItRunsAndEndsWithStatusZero) {
-    add("first.wav", goodRecording());
+    add("first.wav", test::toneRecording());
     bool added = false;
     hooks.batchItemDone = [&](const BatchItem& item) {
         reported.push_back(item.file);
-        if (!added) add("second.wav", goodRecording());
+        if (!added) add("second.wav", test::toneRecording());
         added = true;
     };
     const auto items = run();

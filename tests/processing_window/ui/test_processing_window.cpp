@@ -1,13 +1,20 @@
 // The processing window driven through its widgets on the offscreen platform: choosing, rejecting
-// and deleting recordings, the recorder, Batch Process and a failing run.
+// and deleting recordings, its questions, sound files dropped on it, the recorder, Batch Process and
+// a failing run.
 
+#include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/processing_window/processing_window.h"
 
 #include "tab_walk.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -30,9 +37,6 @@ using ::testing::StartsWith;
 
 namespace {
 
-std::vector<std::uint8_t> goodRecording() {
-    return test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
-}
 std::vector<std::uint8_t> stereoRecording() {
     return test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 0));
 }
@@ -46,6 +50,12 @@ class ProcessingWindowTest : public ::testing::Test {
     void open() {
         form = std::make_unique<ProcessingWindow>(program);
         form->hooks().message = [this](const std::string& text) { messages.push_back(text); };
+        // The window's questions are modal boxes; unless a test answers the real ones, they are
+        // answered at once.
+        if (!realQuestions) {
+            form->hooks().chooseForRejected = [this](const RefusedRecording&) { return rejectionChoice; };
+            form->hooks().ask = [](const std::string&) { return true; };
+        }
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -70,16 +80,37 @@ class ProcessingWindowTest : public ::testing::Test {
 
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
+    // Clicks the button of this caption in the next message box that comes up, and returns the
+    // box's texts.
+    std::shared_ptr<QString> answerNextBox(const QString& caption) {
+        auto shown = std::make_shared<QString>();
+        auto* poll = new QTimer(form.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, shown, caption] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            *shown = box->text() + "\n" + box->informativeText();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == caption) b->click();
+            poll->deleteLater();
+        });
+        poll->start();
+        return shown;
+    }
+
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
     std::unique_ptr<ProcessingWindow> form;
     std::vector<std::string> messages;
+    RejectionChoice rejectionChoice = RejectionChoice::Keep;
+    bool realQuestions = false;
 };
 
-TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAccepted) {
+TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeResolvedThenAGoodOneIsAccepted) {
     addRecording("bad.wav", stereoRecording());
-    addRecording("good.wav", goodRecording());
+    addRecording("good.wav", test::toneRecording());
     open();
+    rejectionChoice = RejectionChoice::Delete;
     EXPECT_EQ(listed(), QStringList({"bad.wav", "good.wav"}));
     EXPECT_FALSE(button("Sequence")->isEnabled());
     EXPECT_FALSE(button("BadFile")->isVisible());
@@ -121,8 +152,67 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeDeletedThenAGoodOneIsAcce
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ProcessingWindowTest, RejectionButtonSaysWhatIsWrongAndKeepKeepsTheFile) {
+    addRecording("bad.wav", stereoRecording());
+    realQuestions = true;
+    open();
+    clickEntry("bad.wav");
+    ASSERT_TRUE(button("BadFile")->isVisible());
+    const auto shown = answerNextBox("Keep");
+    click("BadFile");
+    EXPECT_THAT(shown->toStdString(),
+                HasSubstr("\"bad.wav\" cannot be processed:\n32000 Hz, 2 channels, 16-bit: needs mono 32000 "
+                          "Hz 16-bit or mono 6000 Hz 8-bit"));
+    EXPECT_THAT(shown->toStdString(), HasSubstr("Delete removes \"bad.wav\""));
+    EXPECT_EQ(test::readFile(temp.root().waves() / "bad.wav"), stereoRecording());
+    EXPECT_EQ(listed(), QStringList({"bad.wav"}));
+    EXPECT_FALSE(button("BadFile")->isVisible());
+    EXPECT_TRUE(file1()->isEnabled());
+    EXPECT_TRUE(button("Done")->isEnabled());
+}
+
+TEST_F(ProcessingWindowTest, ProcessAsksBeforeReplacingAVoicingAndNoKeepsIt) {
+    addRecording("take.wav", test::toneRecording());
+    fs::create_directories(temp.root().matrices() / "take");
+    test::writeFile(temp.root().matrices() / "take" / "mine.txt", {1});
+    realQuestions = true;
+    open();
+    clickEntry("take.wav");
+    const auto shown = answerNextBox("No");
+    click("Sequence");
+    EXPECT_THAT(shown->toStdString(), HasSubstr("The voicing \"take\" exists already."));
+    EXPECT_TRUE(fs::exists(temp.root().matrices() / "take" / "mine.txt"));
+    EXPECT_TRUE(fs::exists(temp.root().waves() / "take.wav"));
+    EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr("Not made: The voicing \"take\" was kept."));
+    EXPECT_TRUE(button("Sequence")->isEnabled());
+}
+
+TEST_F(ProcessingWindowTest, ASoundFileDroppedOnTheWindowBecomesAVoiceRecording) {
+    test::TempFolder outside;
+    const fs::path song = outside.path() / "phone memo.wav";
+    test::writeFile(song, test::cdToneFile());
+    open();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song.string()))});
+    const QPoint at = file1()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    EXPECT_EQ(listed(), QStringList({"phone memo.wav"}));
+    EXPECT_EQ(checkWaveFile(temp.root().waves() / "phone memo.wav"), WaveKind::Voice);
+    EXPECT_EQ(test::readFile(song), test::cdToneFile());
+    EXPECT_TRUE(form->state().batch.enabled);
+    clickEntry("phone memo.wav");
+    EXPECT_TRUE(button("Sequence")->isEnabled());
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ProcessingWindowTest, RecordWithoutRecorderProgramSaysSoAndHidesTheTemplate) {
-    addRecording("take.wav", goodRecording());
+    addRecording("take.wav", test::toneRecording());
     open();
     click("Recorder");
     const fs::path waveTemplate = temp.root().waves() / "(voice32k).wav";
@@ -168,10 +258,10 @@ TEST_F(ProcessingWindowTest, RecordStartsTheRecorderOnTheTemplateWithoutAShell) 
         starts.push_back(arguments);
         return true;
     };
-    test::writeFile(temp.root().source() / "(voice32k).wav", goodRecording());
+    test::writeFile(temp.root().source() / "(voice32k).wav", test::toneRecording());
     click("Recorder");
     ASSERT_THAT(starts, ElementsAre(ElementsAre(waveTemplate.string())));
-    EXPECT_NE(test::readFile(waveTemplate), goodRecording());
+    EXPECT_NE(test::readFile(waveTemplate), test::toneRecording());
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -190,8 +280,8 @@ TEST_F(ProcessingWindowTest, RecordWithoutTemplateSaysSoAndStartsNothing) {
 
 TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
     addRecording("a stereo.wav", stereoRecording());
-    addRecording(",.wav", goodRecording()); // accepted, but its voicing name is empty
-    addRecording("good.wav", goodRecording());
+    addRecording(",.wav", test::toneRecording()); // accepted, but its voicing name is empty
+    addRecording("good.wav", test::toneRecording());
     open();
     ASSERT_TRUE(form->state().batch.enabled);
     EXPECT_FALSE(button("Batch")->isVisible());
@@ -205,7 +295,7 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
     EXPECT_EQ(items[2].result, BatchResult::Processed);
     EXPECT_EQ(listed(), QStringList({",.wav", "a stereo.wav"}));
     EXPECT_EQ(test::readFile(temp.root().waves() / "a stereo.wav"), stereoRecording());
-    EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), goodRecording());
+    EXPECT_EQ(test::readFile(temp.root().waves() / ",.wav"), test::toneRecording());
     EXPECT_TRUE(fs::exists(temp.root().completed() / "good.wav"));
     EXPECT_TRUE(fs::exists(temp.root().matrices() / "good" / "good (g).png"));
     EXPECT_EQ(program.processedVoicing, "good");
@@ -220,7 +310,7 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
 }
 
 TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
-    addRecording("take.wav", goodRecording());
+    addRecording("take.wav", test::toneRecording());
     fs::remove(temp.root().source() / "(silence32k).wav");
     program.processedVoicing = "earlier";
     open();
@@ -241,8 +331,8 @@ TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
 }
 
 TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTellsWhatARunMade) {
-    addRecording("a.wav", goodRecording());
-    addRecording("take.wav", goodRecording());
+    addRecording("a.wav", test::toneRecording());
+    addRecording("take.wav", test::toneRecording());
     open();
     // Nothing chosen: no row looks chosen either.
     EXPECT_EQ(file1()->currentRow(), -1);
@@ -265,7 +355,7 @@ TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTel
 // The one-row list's arrows share the row's height; they must still be wide enough to see and hit,
 // at every window scale: a press in the lower and the upper quarter of the bar steps the list.
 TEST_F(ProcessingWindowTest, TheListsScrollArrowsGrowWithTheWindowAndStepTheList) {
-    for (const char* name : {"a.wav", "b.wav", "c.wav"}) addRecording(name, goodRecording());
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) addRecording(name, test::toneRecording());
     open();
     form->setWindowState(Qt::WindowNoState);
     for (double scale : {1.0, 1.5, 2.0}) {
@@ -293,7 +383,7 @@ TEST_F(ProcessingWindowTest, TheListsScrollArrowsGrowWithTheWindowAndStepTheList
 // covers "Record" and "Process", the keyboard cannot reach them either.
 TEST_F(ProcessingWindowTest, TabWalksTheShownControlsInReadingOrder) {
     addRecording("bad.wav", stereoRecording());
-    addRecording("good.wav", goodRecording());
+    addRecording("good.wav", test::toneRecording());
     open();
     clickEntry("good.wav");
     EXPECT_EQ(test::tabWalk(form.get(), "File1").join(' ').toStdString(), "File1 Recorder Sequence Done");

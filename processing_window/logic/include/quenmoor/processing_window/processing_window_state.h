@@ -52,7 +52,8 @@ using ProgramStarter =
     std::function<bool(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& workingFolder)>;
 
-enum class BatchResult { Processed, Rejected, Failed };
+// Kept: its voicing exists already and the user chose to keep that rather than replace it.
+enum class BatchResult { Processed, Rejected, Failed, Kept };
 
 // One recording as the batch left it.
 struct BatchItem {
@@ -61,10 +62,31 @@ struct BatchItem {
     std::string voicingName; // empty when no run was made
     BatchResult result = BatchResult::Failed;
     long long milliseconds = 0;
+    bool replaced = false; // processed over a voicing of the same name made before the batch
 };
 
-// "ok", "rejected" or "failed".
+// "ok", "rejected", "failed" or "kept".
 const char* batchResultText(BatchResult result);
+
+// What the user chose for a recording the file check refused.
+enum class RejectionChoice {
+    Convert, // make a "voice" recording of it under a new name; the original stays
+    Delete,
+    Keep, // leave it in Waves and go back to the state without a selection
+};
+
+// A recording the file check or "Process" refused, as the user is told of it.
+struct RefusedRecording {
+    std::string file;        // its name in Waves
+    std::string reason;      // e.g. "44100 Hz, 2 channels, 16-bit: needs mono 32000 Hz 16-bit or …"
+    bool convertible = true; // false where a converted copy would be refused just the same
+};
+
+// Asks what to do with a refused recording.
+using RejectionChoiceFn = std::function<RejectionChoice(const RefusedRecording& refused)>;
+
+// A yes-or-no question to the user; true for yes.
+using QuestionFn = std::function<bool(const std::string& question)>;
 
 // What the procedures need from the window around them.
 struct ProcessingWindowHooks {
@@ -73,6 +95,10 @@ struct ProcessingWindowHooks {
     PngConverter convertToPng;
     ProgramStarter startProgram;
     std::function<void(const BatchItem&)> batchItemDone; // each recording the batch is done with
+    RejectionChoiceFn chooseForRejected;                 // without it a refused recording is kept
+    // Before replacing a voicing made before. Without it (the command line, whose scripts rely on
+    // it) voicings are replaced unasked, and each batch item says so.
+    QuestionFn ask;
 };
 
 inline constexpr const char* kRecordingTemplate = "(voice32k).wav";
@@ -93,13 +119,27 @@ void RereadListing(ProcessingWindowState& state);
 // read again.
 void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message = {});
 
-// The rejection button: deletes the rejected recording and returns to the state without selection.
+// Deletes the rejected recording and returns to the state without selection.
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
+
+// The rejection button: tells what is wrong with the rejected recording and lets the user convert it
+// (the converted recording is then chosen, ready for "Process"), delete it or keep it. Either way
+// the window returns to a usable state.
+void ResolveRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
+
+// Sound files dropped on the window or chosen with "Add recordings…": each is taken into Waves as a
+// new recording (converted to "voice" unless it is "voice" or "phone" already). Files that cannot be
+// taken in are told in one message. Does nothing while a run or a rejection holds the list. Returns
+// the names of the new recordings.
+std::vector<std::string> AddRecordings(ProcessingWindowState& state,
+                                       const std::vector<std::filesystem::path>& files,
+                                       const ProcessingWindowHooks& hooks);
 
 // "Process": one processing run on the selection, with every control that could start another
 // operation (and File1) disabled while it runs. The run itself refuses a recording it may not
-// process. A failed or refused run is shown through the message hook; the window stays usable
-// either way.
+// process. When the voicing exists already it asks before replacing it; a recording that changed
+// since its check and is now refused gets the rejection choice instead. A failed or refused run is
+// shown through the message hook; the window stays usable either way.
 RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
 
 // What the window says after a run, so that a user sees it worked once the pictures are gone:
@@ -112,7 +152,9 @@ std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseco
 // in listing order, reading the listing again before each one so that a recording saved meanwhile
 // is taken too. A recording the check rejects is left in Waves untouched and never run; one that
 // cannot be read or whose run fails stays there as well. Each recording is tried once, so the
-// batch always ends. Reports each recording through batchItemDone and returns them all in order.
+// batch always ends. Before anything runs it asks once whether to replace the voicings that exist
+// already; on a no, their recordings are kept waiting (a recording saved meanwhile over such a
+// voicing too). Reports each recording through batchItemDone and returns them all in order.
 // With jobs above 1, up to jobs - 1 recordings have their pictures converted and are moved on other
 // threads while the next is analysed; the voicings are byte for byte those of jobs = 1.
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs = 1);

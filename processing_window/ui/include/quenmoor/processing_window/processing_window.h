@@ -3,9 +3,13 @@
 #include "quenmoor/processing_window/processing_window_state.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QListWidget;
 class QPushButton;
 class QTimer;
@@ -16,8 +20,9 @@ namespace quenmoor {
 class SurfaceView;
 
 // "Harmonic Processing": lists the recordings waiting in Waves, starts the recorder and runs the
-// processing of one recording (or of all of them), showing the run's drawing surfaces. Opened
-// modally by the main window; "Close" ends the modal display.
+// processing of one recording (or of all of them), showing the run's drawing surfaces. Sound files
+// dropped on it or chosen with "Add recordings…" (its context menu) are taken in as new recordings.
+// Opened modally by the main window; "Close" ends the modal display.
 class ProcessingWindow : public QDialog {
     Q_OBJECT
   public:
@@ -26,7 +31,8 @@ class ProcessingWindow : public QDialog {
 
     ProcessingWindowState& state() { return state_; }
     // The window's hooks: a message box, a yield that repaints and lets events run, the PNG
-    // conversion and the program starter. Tests may wrap or replace them.
+    // conversion, the program starter and the questions to the user (modal boxes). Tests may wrap
+    // or replace them.
     ProcessingWindowHooks& hooks() { return hooks_; }
 
     // Copies the state onto the widgets and repaints the surfaces.
@@ -40,15 +46,22 @@ class ProcessingWindow : public QDialog {
     void recordClicked();
     void closeClicked();
     void refresherTick();
+    // Sound files dropped on the window or chosen with "Add recordings…".
+    void addFiles(const QStringList& paths);
 
   protected:
     // Escape (or the window manager) may close the window only when "Close" could.
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // A right click on the list or the window's black area offers "Add recordings…".
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void showStatus(const std::string& status);
     void applyListing();
+    void showAddMenu(const QPoint& globalPosition);
 
     ProcessingWindowState state_;
     ProcessingWindowHooks hooks_;
