@@ -3,6 +3,7 @@
 #include "quenmoor/platform/png_writer.h"
 
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -325,6 +326,23 @@ QImage ImageView::displayImage() const {
 void ImageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, displayImage());
+    // Where the keyboard stands: a dotted frame over the picture's edge.
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ImageView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((focusPolicy() & Qt::TabFocus) &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

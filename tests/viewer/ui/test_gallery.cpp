@@ -335,20 +335,27 @@ TEST_F(GalleryTest, ControlsWhoseCaptionsDoNotSayWhatTheyDoCarryToolTips) {
         EXPECT_FALSE(window->findChild<QWidget*>(name)->toolTip().isEmpty()) << name;
 }
 
-// Tab reaches every control shown, once, in reading order: the right-hand column from the top, then
-// the bottom bar; under a secondary channel's panel, the panel's controls take the covered ones'
-// turn.
+// Tab reaches every control shown, once, in reading order: the thumbnails and the right-hand column
+// from the top, then the bottom bar; under a secondary channel's panel, the panel's controls take
+// the covered ones' turn.
 TEST_F(GalleryTest, TabWalksTheShownControlsInReadingOrder) {
     QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
     // Of each group of options, Tab reaches the chosen one; the arrow keys move the choice.
-    EXPECT_EQ(test::tabWalk(window.get(), "Resize").join(' ').toStdString(),
-              "Resize Dynamics Depth iDensity Density Divisor(0) Compute Jump2 Portacles ShowData Listings "
-              "Processing Done");
+    EXPECT_EQ(
+        test::tabWalk(window.get(), "Selector(0)").join(' ').toStdString(),
+        "Selector(0) Selector(1) Selector(2) Selector(3) Selector(4) Selector(5) Selector(6) Selector(7) "
+        "Selector(8) Selector(9) Selector(10) Selector(11) Resize Dynamics Depth iDensity Density Divisor(0) "
+        "Compute Jump2 Portacles ShowData Listings Processing Done");
+    // Return on a thumbnail picks it.
+    QTest::keyClick(view("Selector(7)"), Qt::Key_Return);
+    EXPECT_EQ(gallery().currentMatrix, 7);
 
     QTest::mouseClick(window->findChild<QPushButton*>("Jump2"), Qt::LeftButton);
     EXPECT_EQ(
         test::tabWalk(window.get(), "Devices2").join(' ').toStdString(),
-        "Devices2 iDensity2 Density2 Divisor2(0) Compute2 Jump3 Portacles ShowData Listings Processing Done");
+        "Devices2 iDensity2 Density2 Divisor2(0) Compute2 Jump3 Portacles ShowData Listings Processing Done "
+        "Selector(0) Selector(1) Selector(2) Selector(3) Selector(4) Selector(5) Selector(6) Selector(7) "
+        "Selector(8) Selector(9) Selector(10) Selector(11)");
 }
 
 } // namespace

@@ -56,6 +56,7 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
         auto* view = new ImageView(window);
         view->setObjectName(QStringLiteral("Selector(%1)").arg(j));
         view->setGeometry(x, y, 64, 64);
+        view->setFocusPolicy(Qt::TabFocus);
         connect(view, &ImageView::clicked, this, [this, j] { emit thumbnailPicked(j); });
         connect(view, &ImageView::secondPicked, this, [this, j] { emit thumbnailSecondPicked(j); });
         selectors_[static_cast<std::size_t>(j)] = view;
@@ -130,10 +131,13 @@ void GalleryPanel::sync(const ViewerState& state) {
     dataPage_->setVisible(state.dataPage.visible);
     dataPage_->setEnabled(state.dataPage.enabled);
 
-    // Screen readers and tool tips name each picture by what it shows.
+    // Screen readers and tool tips name each picture by what it shows. Tab reaches the thumbnails
+    // while they show, and Space or Return picks one.
+    const bool thumbnailsShown = g.columnShown && !state.catalogue.blankerVisible;
     for (int j = 0; j < kThumbnailCount; ++j) {
         const QString title = qtext(g.matrixTitles[static_cast<std::size_t>(j)]);
         ImageView* view = selectors_[static_cast<std::size_t>(j)];
+        view->setFocusPolicy(thumbnailsShown ? Qt::TabFocus : Qt::NoFocus);
         if (view->accessibleName() != title) {
             view->setAccessibleName(title);
             view->setToolTip(title);

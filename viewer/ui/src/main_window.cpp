@@ -178,8 +178,9 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
         syncAll();
     });
 
-    syncAll();
+    // Before the first sync, while every control that may take focus does.
     setTabOrderByPlace(this);
+    syncAll();
     // Last, so that it finds every control in its logical place.
     layout_ = new LogicalLayout(this, QSize(800, 600));
 }

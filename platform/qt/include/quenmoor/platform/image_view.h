@@ -81,6 +81,7 @@ class ImageView : public QWidget {
 
   signals:
     // A left click on the view.
+    // Also Space or Return on a view that takes focus (a gallery thumbnail, reached by Tab).
     void clicked();
     // A right click on the view: the second pick of a gallery thumbnail.
     void secondPicked();
@@ -88,6 +89,7 @@ class ImageView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
