@@ -14,8 +14,9 @@
 // The fast transforms perform exactly the butterflies of the radix-2 decimation-in-time core, each
 // with the same operations in the same order and the same twiddle factor, so their results are
 // bit-identical to FourierCore and FourierCore2D. Only where the intermediate values are kept
-// changes: in split real and imaginary arrays, ordered so that every butterfly loop runs over
-// contiguous doubles (a self-sorting arrangement, which also makes the bit-reversal pass vanish).
+// changes: in blocks of four real parts followed by their four imaginary parts, ordered so that every
+// butterfly loop runs over contiguous blocks (a self-sorting arrangement, which also makes the
+// bit-reversal pass vanish).
 //
 // After the stages up to group length L, the value of bin p (0 ≤ p < L) of the interleaved
 // subsequence r (the points r, r + N/L, r + 2N/L, …; 0 ≤ r < N/L) sits either at p·(N/L) + r
@@ -59,16 +60,22 @@ inline std::size_t padded(std::size_t i) {
     return i + i / kBlock * kPad;
 }
 
+// The 1-D work arrays and twiddle tables keep their values in blocks of four: the real parts of
+// positions 4b..4b+3, then their imaginary parts, so that one pointer reaches both.
+inline std::size_t blocked(std::size_t i) {
+    return padded(2 * i - i % 4);
+}
+
 // Loops over a contiguous run of logical positions go in chunks that never cross a padding gap:
 // runs start at multiples of their length, and lengths and kBlock are powers of two.
 inline std::size_t chunkOf(std::size_t run) {
-    return run < kBlock ? run : kBlock;
+    return run < kBlock / 2 ? run : kBlock / 2;
 }
 
-// The twiddle factors of the stage that joins groups of m = 2^k points (factor j at padded(j)), made
+// The twiddle factors of the stage that joins groups of m = 2^k points (factor j at blocked(j)), made
 // by the core's own recurrence from the same two sines: only their values are kept.
 struct StageTwiddles {
-    std::vector<double> re, im;
+    std::vector<double> w;
 };
 
 const StageTwiddles& stageTwiddles(int k, int sign) {
@@ -83,12 +90,11 @@ const StageTwiddles& stageTwiddles(int k, int sign) {
         const double alpha = -2 * sh * sh;
         const double beta = std::sin(theta);
         StageTwiddles& t = tables[s][k];
-        t.re.resize(padded(m) + kPad);
-        t.im.resize(padded(m) + kPad + 4 * kPad); // starts in other cache sets than re
+        t.w.resize(blocked(m) + 8);
         double wr = 1.0, wi = 0.0;
         for (int j = 0; j < m; ++j) {
-            t.re[padded(j)] = wr;
-            t.im[padded(j) + 4 * kPad] = wi;
+            t.w[blocked(j)] = wr;
+            t.w[blocked(j) + 4] = wi;
             const double oldWr = wr;
             wr = wr + (wr * alpha - wi * beta);
             wi = wi + (wi * alpha + oldWr * beta);
@@ -117,8 +123,8 @@ const double* sharedTwiddles(int k, int sign) {
         w += (64 - reinterpret_cast<std::uintptr_t>(w) % 64) % 64 / sizeof(double);
         for (std::size_t j = 0; j < m; ++j)
             for (std::size_t lane = 0; lane < 4; ++lane) {
-                w[8 * j + lane] = t.re[padded(j)];
-                w[8 * j + 4 + lane] = t.im[padded(j) + 4 * kPad];
+                w[8 * j + lane] = t.w[blocked(j)];
+                w[8 * j + 4 + lane] = t.w[blocked(j) + 4];
             }
         shared.w = w;
     });
@@ -126,8 +132,7 @@ const double* sharedTwiddles(int k, int sign) {
 }
 
 struct TwiddleSet {
-    const double* re[kMaxStages];
-    const double* im[kMaxStages];
+    const double* w[kMaxStages];
     const double* shared[kMaxStages];
 };
 
@@ -136,9 +141,7 @@ struct TwiddleSet {
 TwiddleSet twiddlesUpTo(int points, int sign, int sharedStages) {
     TwiddleSet set{};
     for (int k = 0; (1 << k) < points; ++k) {
-        const StageTwiddles& t = stageTwiddles(k, sign);
-        set.re[k] = t.re.data();
-        set.im[k] = t.im.data() + 4 * kPad;
+        set.w[k] = stageTwiddles(k, sign).w.data();
         set.shared[k] = k < sharedStages ? sharedTwiddles(k, sign) : nullptr;
     }
     return set;
@@ -155,7 +158,9 @@ struct Split {
 struct Scratch {
     std::vector<double> storage;
     std::size_t points = 0, elements = 0;
-    Split first{}, second{}, a{}, b{};
+    double* first = nullptr;
+    double* second = nullptr;
+    Split a{}, b{};
 
     void reserve(std::size_t n, std::size_t batchElements) {
         if (n <= points && batchElements <= elements) return;
@@ -165,13 +170,13 @@ struct Scratch {
             const std::size_t lines = (padded(doubles) + kPad - 1) / kPad;
             return lines + 64 - lines % 64 + 16; // ≡ 16 (mod 64)
         };
-        const std::size_t arrayLines = linesFor(points), batchLines = linesFor(4 * elements);
-        storage.assign((4 * arrayLines + 4 * batchLines + 1) * kPad, 0.0);
+        const std::size_t arrayLines = linesFor(2 * points), batchLines = linesFor(4 * elements);
+        storage.assign((2 * arrayLines + 4 * batchLines + 1) * kPad, 0.0);
         double* base = storage.data();
         base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64 / sizeof(double);
-        for (Split* s : {&first, &second}) {
-            *s = {base, base + arrayLines * kPad};
-            base += 2 * arrayLines * kPad;
+        for (double** s : {&first, &second}) {
+            *s = base;
+            base += arrayLines * kPad;
         }
         for (Split* s : {&a, &b}) {
             *s = {base, base + batchLines * kPad};
@@ -202,12 +207,13 @@ int log2Of(int n) {
 #define QM_MEMBER inline
 #endif
 
-template <typename V> QM_INLINE V load(const double* p) {
+// (Not static, so that packs may specialise them.)
+template <typename V> QM_MEMBER V load(const double* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-template <typename V> QM_INLINE void store(double* p, V v) {
+template <typename V> QM_MEMBER void store(double* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 template <typename V> QM_INLINE V splat(double x) {
@@ -234,6 +240,16 @@ using v2i = long long __attribute__((vector_size(16)));
 struct Halves {
     v2d lo, hi;
 };
+
+// Each half moves on its own: copied as one 32-byte block, a pair went through integer registers or
+// memory.
+template <> QM_MEMBER Halves load<Halves>(const double* p) {
+    return {load<v2d>(p), load<v2d>(p + 2)};
+}
+template <> QM_MEMBER void store<Halves>(double* p, Halves v) {
+    store(p, v.lo);
+    store(p + 2, v.hi);
+}
 
 QM_INLINE Halves operator+(Halves a, Halves b) {
     return {a.lo + b.lo, a.hi + b.hi};
@@ -344,22 +360,21 @@ QM_INLINE void scatterPoints(Complex* c, std::size_t step, v4d re, v4d im) {
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
 // position i is reached through cursor(i), whose get and put take four positions from offset c.
-struct SplitCursor {
-    double* re;
-    double* im;
+struct BlockCursor {
+    double* p;
     template <typename V> QM_MEMBER void get(std::size_t c, V& r, V& m) const {
-        r = load<V>(re + c);
-        m = load<V>(im + c);
+        r = load<V>(p + 2 * c);
+        m = load<V>(p + 2 * c + 4);
     }
     template <typename V> QM_MEMBER void put(std::size_t c, V r, V m) const {
-        store(re + c, r);
-        store(im + c, m);
+        store(p + 2 * c, r);
+        store(p + 2 * c + 4, m);
     }
 };
 
-struct SplitArrays {
-    Split s;
-    QM_MEMBER SplitCursor cursor(std::size_t i) const { return {s.re + padded(i), s.im + padded(i)}; }
+struct BlockArrays {
+    double* a;
+    QM_MEMBER BlockCursor cursor(std::size_t i) const { return {a + blocked(i)}; }
 };
 
 // The caller's points in their natural order; results are multiplied by scale (1, or the exact 1/n
@@ -380,10 +395,10 @@ template <typename V> struct PointArray {
 // Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)
 // subsequence pairs, which lie contiguously.
 template <typename V, typename In, typename Out>
-QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr, const double* twi) {
+QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const double* tw) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half);
     for (std::size_t p = 0; p < m; ++p) {
-        const V wr = splat<V>(twr[padded(p)]), wi = splat<V>(twi[padded(p)]);
+        const V wr = splat<V>(tw[blocked(p)]), wi = splat<V>(tw[blocked(p) + 4]);
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
             const auto a = x.cursor(p * rows + c0), b = x.cursor(p * rows + half + c0);
             const auto top = y.cursor(p * half + c0), bottom = y.cursor((p + m) * half + c0);
@@ -402,18 +417,17 @@ QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const doubl
 // The last stage by bin of groups of m into L = 2m, which leaves its results by subsequence
 // (subsequence c, bin p at c·L + p): four bins at a time, turned through 4 × 4 transposes.
 template <typename V>
-QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m, const double* twr,
-                                 const double* twi) {
+QM_INLINE void stageByBinTurning(double* x, double* y, std::size_t n, std::size_t m, const double* tw) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half), L = 2 * m;
-    const SplitArrays in{x};
+    const BlockArrays in{x};
     for (std::size_t p = 0; p < m; p += 4) {
         V wr[4], wi[4];
         for (std::size_t d = 0; d < 4; ++d) {
-            wr[d] = splat<V>(twr[padded(p + d)]);
-            wi[d] = splat<V>(twi[padded(p + d)]);
+            wr[d] = splat<V>(tw[blocked(p + d)]);
+            wi[d] = splat<V>(tw[blocked(p + d) + 4]);
         }
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
-            SplitCursor a[4], b[4];
+            BlockCursor a[4], b[4];
             for (std::size_t d = 0; d < 4; ++d) {
                 a[d] = in.cursor((p + d) * rows + c0);
                 b[d] = in.cursor((p + d) * rows + half + c0);
@@ -431,10 +445,10 @@ QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m,
                 transpose4(bi[0], bi[1], bi[2], bi[3]);
                 for (std::size_t e = 0; e < 4; ++e) {
                     const std::size_t at = (c0 + c + e) * L + p;
-                    store(y.re + padded(at), ar[e]);
-                    store(y.im + padded(at), ai[e]);
-                    store(y.re + padded(at + m), br[e]);
-                    store(y.im + padded(at + m), bi[e]);
+                    store(y + blocked(at), ar[e]);
+                    store(y + blocked(at) + 4, ai[e]);
+                    store(y + blocked(at + m), br[e]);
+                    store(y + blocked(at + m) + 4, bi[e]);
                 }
             }
         }
@@ -443,13 +457,13 @@ QM_INLINE void stageByBinTurning(Split x, Split y, std::size_t n, std::size_t m,
 
 // Two stages by bin in one pass: groups of m to 2m to 4m.
 template <typename V, typename In, typename Out>
-QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const double* twr1,
-                              const double* twi1, const double* twr2, const double* twi2) {
+QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const double* tw1,
+                              const double* tw2) {
     const std::size_t rows = n / m, q = rows / 4, chunk = chunkOf(q);
     for (std::size_t p = 0; p < m; ++p) {
-        const V w1r = splat<V>(twr1[padded(p)]), w1i = splat<V>(twi1[padded(p)]);
-        const V w2r = splat<V>(twr2[padded(p)]), w2i = splat<V>(twi2[padded(p)]);
-        const V w3r = splat<V>(twr2[padded(p + m)]), w3i = splat<V>(twi2[padded(p + m)]);
+        const V w1r = splat<V>(tw1[blocked(p)]), w1i = splat<V>(tw1[blocked(p) + 4]);
+        const V w2r = splat<V>(tw2[blocked(p)]), w2i = splat<V>(tw2[blocked(p) + 4]);
+        const V w3r = splat<V>(tw2[blocked(p + m)]), w3i = splat<V>(tw2[blocked(p + m) + 4]);
         for (std::size_t c0 = 0; c0 < q; c0 += chunk) {
             const std::size_t in = p * rows + c0;
             const auto i0 = x.cursor(in), i1 = x.cursor(in + q), i2 = x.cursor(in + 2 * q),
@@ -477,20 +491,19 @@ QM_INLINE void stagePairByBin(In x, Out y, std::size_t n, std::size_t m, const d
 
 // Stage joining groups of m into 2m, by subsequence: consecutive bins take consecutive twiddles.
 template <typename V, typename Out>
-QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr,
-                                  const double* twi) {
+QM_INLINE void stageBySubsequence(double* x, Out y, std::size_t n, std::size_t m, const double* tw) {
     const std::size_t half = n / m / 2, chunk = chunkOf(m);
-    const SplitArrays in{x};
+    const BlockArrays in{x};
     for (std::size_t r = 0; r < half; ++r)
         for (std::size_t p0 = 0; p0 < m; p0 += chunk) {
             const auto a = in.cursor(r * m + p0), b = in.cursor((r + half) * m + p0);
             const auto top = y.cursor(r * 2 * m + p0), bottom = y.cursor(r * 2 * m + m + p0);
-            const double *wr = twr + padded(p0), *wi = twi + padded(p0);
+            const double* w = tw + blocked(p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
                 V ar, ai, br, bi;
                 a.get(p, ar, ai);
                 b.get(p, br, bi);
-                butterfly(ar, ai, br, bi, load<V>(wr + p), load<V>(wi + p));
+                butterfly(ar, ai, br, bi, load<V>(w + 2 * p), load<V>(w + 2 * p + 4));
                 top.put(p, ar, ai);
                 bottom.put(p, br, bi);
             }
@@ -499,10 +512,10 @@ QM_INLINE void stageBySubsequence(Split x, Out y, std::size_t n, std::size_t m, 
 
 // Two stages by subsequence in one pass: groups of m to 2m to 4m.
 template <typename V, typename Out>
-QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t m, const double* twr1,
-                                      const double* twi1, const double* twr2, const double* twi2) {
+QM_INLINE void stagePairBySubsequence(double* x, Out y, std::size_t n, std::size_t m, const double* tw1,
+                                      const double* tw2) {
     const std::size_t q = n / m / 4, chunk = chunkOf(m);
-    const SplitArrays in{x};
+    const BlockArrays in{x};
     for (std::size_t r = 0; r < q; ++r)
         for (std::size_t p0 = 0; p0 < m; p0 += chunk) {
             const auto i0 = in.cursor(r * m + p0), i1 = in.cursor((r + q) * m + p0),
@@ -510,20 +523,20 @@ QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t
             const std::size_t out = r * 4 * m + p0;
             const auto o0 = y.cursor(out), o1 = y.cursor(out + m), o2 = y.cursor(out + 2 * m),
                        o3 = y.cursor(out + 3 * m);
-            const double *w1r = twr1 + padded(p0), *w1i = twi1 + padded(p0);
-            const double *w2r = twr2 + padded(p0), *w2i = twi2 + padded(p0);
-            const double *w3r = twr2 + padded(m + p0), *w3i = twi2 + padded(m + p0);
+            const double* w1 = tw1 + blocked(p0);
+            const double* w2 = tw2 + blocked(p0);
+            const double* w3 = tw2 + blocked(m + p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
                 V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
                 i0.get(p, x0r, x0i);
                 i1.get(p, x1r, x1i);
                 i2.get(p, x2r, x2i);
                 i3.get(p, x3r, x3i);
-                const V t1r = load<V>(w1r + p), t1i = load<V>(w1i + p);
+                const V t1r = load<V>(w1 + 2 * p), t1i = load<V>(w1 + 2 * p + 4);
                 butterfly(x0r, x0i, x2r, x2i, t1r, t1i); // subsequence r: bins p and p + m
                 butterfly(x1r, x1i, x3r, x3i, t1r, t1i); // subsequence r + q
-                butterfly(x0r, x0i, x1r, x1i, load<V>(w2r + p), load<V>(w2i + p));
-                butterfly(x2r, x2i, x3r, x3i, load<V>(w3r + p), load<V>(w3i + p));
+                butterfly(x0r, x0i, x1r, x1i, load<V>(w2 + 2 * p), load<V>(w2 + 2 * p + 4));
+                butterfly(x2r, x2i, x3r, x3i, load<V>(w3 + 2 * p), load<V>(w3 + 2 * p + 4));
                 o0.put(p, x0r, x0i);
                 o1.put(p, x2r, x2i);
                 o2.put(p, x1r, x1i);
@@ -537,34 +550,33 @@ QM_INLINE void stagePairBySubsequence(Split x, Out y, std::size_t n, std::size_t
 // stage that leaves its results by subsequence. Between passes the values go to and fro between the
 // work arrays cur and spare; cur holds them after a turning pass.
 template <typename V, typename First, typename Last>
-QM_INLINE void stagesByBin(First first, Last last, bool turn, Split& cur, Split& spare, std::size_t n,
+QM_INLINE void stagesByBin(First first, Last last, bool turn, double*& cur, double*& spare, std::size_t n,
                            std::size_t until, const TwiddleSet& tw) {
-    stagePairByBin<V>(first, SplitArrays{spare}, n, 1, tw.re[0], tw.im[0], tw.re[1], tw.im[1]);
+    stagePairByBin<V>(first, BlockArrays{spare}, n, 1, tw.w[0], tw.w[1]);
     std::swap(cur, spare);
     std::size_t m = 4;
     int k = 2;
     for (;;) {
         const int left = log2Of(static_cast<int>(until / m));
         if (left == 1 && turn) {
-            stageByBinTurning<V>(cur, spare, n, m, tw.re[k], tw.im[k]);
+            stageByBinTurning<V>(cur, spare, n, m, tw.w[k]);
             std::swap(cur, spare);
             return;
         }
         if (left == 1) {
-            stageByBin<V>(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k]);
+            stageByBin<V>(BlockArrays{cur}, last, n, m, tw.w[k]);
             return;
         }
         if (left == 2 && !turn) {
-            stagePairByBin<V>(SplitArrays{cur}, last, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+            stagePairByBin<V>(BlockArrays{cur}, last, n, m, tw.w[k], tw.w[k + 1]);
             return;
         }
         if (left == 2) { // one single stage, so that the turning stage is left
-            stageByBin<V>(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k]);
+            stageByBin<V>(BlockArrays{cur}, BlockArrays{spare}, n, m, tw.w[k]);
             m *= 2;
             k += 1;
         } else {
-            stagePairByBin<V>(SplitArrays{cur}, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
-                              tw.im[k + 1]);
+            stagePairByBin<V>(BlockArrays{cur}, BlockArrays{spare}, n, m, tw.w[k], tw.w[k + 1]);
             m *= 4;
             k += 2;
         }
@@ -574,7 +586,7 @@ QM_INLINE void stagesByBin(First first, Last last, bool turn, Split& cur, Split&
 
 // n points from a[0]: n a power of two, at least 64. scale is 1 or the exact 1/n.
 template <typename V>
-QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, Split cur, Split spare,
+QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, double* cur, double* spare,
                            const TwiddleSet& tw) {
     // An odd number of early stages by bin, the last of them turning the layout, then the rest by
     // subsequence in pairs.
@@ -582,7 +594,7 @@ QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, Split cur, S
     const int early = stages / 2 % 2 == 1 ? stages / 2 : stages / 2 - 1;
     const std::size_t turn = std::size_t{1} << early;
     const PointArray<V> points{a, splat<V>(scale)};
-    stagesByBin<V>(points, SplitArrays{cur}, true, cur, spare, n, turn, tw);
+    stagesByBin<V>(points, BlockArrays{cur}, true, cur, spare, n, turn, tw);
     std::size_t m = turn;
     int k = early;
     while (m < n) {
@@ -590,12 +602,11 @@ QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, Split cur, S
         const bool last = !pair || 4 * m == n;
         if (pair) {
             if (last)
-                stagePairBySubsequence<V>(cur, points, n, m, tw.re[k], tw.im[k], tw.re[k + 1], tw.im[k + 1]);
+                stagePairBySubsequence<V>(cur, points, n, m, tw.w[k], tw.w[k + 1]);
             else
-                stagePairBySubsequence<V>(cur, SplitArrays{spare}, n, m, tw.re[k], tw.im[k], tw.re[k + 1],
-                                          tw.im[k + 1]);
+                stagePairBySubsequence<V>(cur, BlockArrays{spare}, n, m, tw.w[k], tw.w[k + 1]);
         } else {
-            stageBySubsequence<V>(cur, points, n, m, tw.re[k], tw.im[k]);
+            stageBySubsequence<V>(cur, points, n, m, tw.w[k]);
         }
         std::swap(cur, spare);
         m *= pair ? 4 : 2;
@@ -754,11 +765,11 @@ QM_INLINE void transform2D(Complex* g, std::size_t stride, std::size_t n1, std::
 
 // One way of running the passes: its 1-D and 2-D transforms, each built for one kind of pack.
 struct PassSet {
-    void (*transform1D)(Complex*, std::size_t, double, Split, Split, const TwiddleSet&);
+    void (*transform1D)(Complex*, std::size_t, double, double*, double*, const TwiddleSet&);
     void (*transform2D)(Complex*, std::size_t, std::size_t, std::size_t, const Scratch&, const TwiddleSet&);
 };
 
-void portable1D(Complex* a, std::size_t n, double scale, Split cur, Split spare, const TwiddleSet& tw) {
+void portable1D(Complex* a, std::size_t n, double scale, double* cur, double* spare, const TwiddleSet& tw) {
     transform1D<Halves>(a, n, scale, cur, spare, tw);
 }
 void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
@@ -767,8 +778,8 @@ void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, 
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
-__attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, Split cur,
-                                               Split spare, const TwiddleSet& tw) {
+__attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, double* cur,
+                                               double* spare, const TwiddleSet& tw) {
     transform1D<v4d>(a, n, scale, cur, spare, tw);
 }
 __attribute__((target("avx2"))) void avx2For2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2,
