@@ -118,6 +118,24 @@ TEST(PngWriter, EncodesChunksWhoseDataInflatesToTheRows) {
     EXPECT_EQ(inflated, rows->bytes);
 }
 
+TEST(PngWriter, PacksAPictureWhoseEveryPixelIsGreyIntoGreyRows) {
+    Bitmap grey(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) grey.setPixel(x, y, rgb(40 * y + x, 40 * y + x, 40 * y + x));
+    const auto rows = pngRowsOfBmp(encodeBmp(grey));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->channels, 1);
+    EXPECT_EQ(rows->bytes,
+              (std::vector<std::uint8_t>{0, 0, 1, 2, 3, 4, 0, 40, 41, 42, 43, 44, 0, 80, 81, 82, 83, 84}));
+    EXPECT_EQ(encodePng(*rows)[8 + 8 + 9], 0) << "colour type grey";
+
+    grey.setPixel(4, 2, rgb(84, 84, 85)); // one pixel off grey: the picture stays in colour
+    const auto colour = pngRowsOfBmp(encodeBmp(grey));
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->channels, 3);
+    EXPECT_EQ(colour->bytes, rowsOf(grey));
+}
+
 TEST(PngWriter, WritesTheWholeFileOrNothing) {
     test::TempFolder folder;
     const fs::path target = folder.path() / "picture.png";

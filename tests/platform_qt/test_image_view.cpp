@@ -325,6 +325,10 @@ TEST_F(ImageViewTest, ConvertsBitmapsToIdenticalPngs) {
     writeLE32(&topDown[22], static_cast<std::uint32_t>(-5));
     test::writeFile(folder.path() / "top down.bmp", topDown);
     jobs.push_back({folder.path() / "top down.bmp", folder.path() / "top down.png"});
+    // Grey throughout: written as a grey PNG.
+    pictures.push_back(Bitmap(30, 20, rgb(90, 90, 90)));
+    pictures.back().line(0, 0, 29, 19, rgb(200, 200, 200));
+    jobs.push_back({writeBmp("grey.bmp", pictures.back()), folder.path() / "grey.png"});
     // Not a bitmap of ours at all: Qt decodes it.
     pictures.push_back(variedPicture(40, 30, 8));
     ASSERT_TRUE(savePng(asImage(pictures.back()), qpath(folder.path() / "source.png")));

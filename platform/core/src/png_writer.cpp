@@ -73,7 +73,28 @@ std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> in) {
             to[2] = from[0];
         }
     }
+    packGreyRows(rows);
     return rows;
+}
+
+void packGreyRows(PngRows& rows) {
+    if (rows.channels != 3) return;
+    const std::size_t pixels = static_cast<std::size_t>(rows.width) * rows.height;
+    for (int y = 0; y < rows.height; ++y) {
+        const std::uint8_t* p = rows.row(y);
+        for (int x = 0; x < rows.width; ++x, p += 3)
+            if (p[0] != p[1] || p[0] != p[2]) return;
+    }
+    // Packed forward in place: a grey row never reaches past the start of the colour row it is
+    // read from.
+    std::uint8_t* to = rows.bytes.data();
+    for (int y = 0; y < rows.height; ++y) {
+        const std::uint8_t* from = rows.row(y);
+        *to++ = 0;
+        for (int x = 0; x < rows.width; ++x, from += 3) *to++ = *from;
+    }
+    rows.channels = 1;
+    rows.bytes.resize(pixels + static_cast<std::size_t>(rows.height));
 }
 
 std::vector<std::uint8_t> encodePng(const PngRows& rows) {
@@ -92,7 +113,8 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
     std::memcpy(header + 4, "IHDR", 4);
     putBigEndian32(header + 8, static_cast<std::uint32_t>(rows.width));
     putBigEndian32(header + 12, static_cast<std::uint32_t>(rows.height));
-    const std::uint8_t form[5] = {8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, standard filters, no interlace
+    // 8 bits, RGB or grey, deflate, standard filters, no interlace.
+    const std::uint8_t form[5] = {8, static_cast<std::uint8_t>(rows.channels == 1 ? 0 : 2), 0, 0, 0};
     std::memcpy(header + 16, form, 5);
     sealChunk(header, 13);
 

@@ -183,6 +183,7 @@ bool savePng(const QImage& picture, const QString& path, QString* error) {
             *out++ = static_cast<std::uint8_t>(qBlue(line[x]));
         }
     }
+    packGreyRows(rows);
     const std::string why = writeFileWhole(encodePng(rows), std::filesystem::path(path.toStdU16String()));
     return why.empty() || fail(QString::fromLocal8Bit(why.c_str()));
 }

@@ -10,10 +10,10 @@ namespace quenmoor {
 // given) when the file is missing or cannot be decoded.
 QImage loadPicture(const QString& path, QString* error = nullptr);
 
-// Writes the picture as an 8-bit RGB PNG file with unchanged pixels, rows unfiltered and deflated
-// at kPngDeflateLevel. The bytes go to a temporary file in the
-// same folder, which is renamed to the path only once complete, so a file at the path is always a
-// whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
+// Writes the picture as an 8-bit PNG file with unchanged pixels (grey where every pixel is grey,
+// else RGB), rows unfiltered and deflated at kPngDeflateLevel. The bytes go to a temporary file in
+// the same folder, which is renamed to the path only once complete, so a file at the path is always
+// a whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
 bool savePng(const QImage& picture, const QString& path, QString* error = nullptr);
 
 // The image view through which every picture is shown or converted: the large matrix view, the
