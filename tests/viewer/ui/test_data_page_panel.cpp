@@ -217,6 +217,10 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
 }
 
 TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) {
+    // A series over 219.7 Hz (bin 225) beside the fixture's bins, for a chart with more to show.
+    for (int h = 1; h <= 24; ++h)
+        form.state().loaded.loadedSpectrum[static_cast<std::size_t>(225 * h + 1)] = {std::cos(h) / h,
+                                                                                     std::sin(h) / h};
     open();
     DataPagePanel& page = form.dataPage();
     std::vector<std::string> messages;
@@ -251,6 +255,20 @@ TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) 
     const std::vector<std::uint8_t> csv = test::readFile(out / "chart.csv");
     EXPECT_EQ(std::string(csv.begin(), csv.end()), octaveChartCsv(form.state().dataPage.page.spectra));
 
+    // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the chart view with its menu.
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+        QMenu* menu = page.chartMenu(charts.octaveChart());
+        menu->popup(QPoint(0, 0));
+        QImage shot = form.grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(charts.octaveChart()->mapToGlobal(QPoint(300, 200))),
+                           menu->grab());
+        painter.end();
+        menu->hide();
+        delete menu;
+        shot.save(QStringLiteral("%1/data-page-chart-menu.png").arg(QString::fromLocal8Bit(dir)));
+    }
+
     QTest::mouseClick(page.viewButton(1), Qt::LeftButton);
     choose(charts.phaseMap(), 0, out / "phase.png");
     EXPECT_EQ(QImage(QString::fromStdString((out / "phase.png").string())).size(), QSize(394, 394));
@@ -266,14 +284,16 @@ TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) 
     EXPECT_FALSE(fs::exists(out / "missing"));
 }
 
-// A spectrum whose bins 224, 448 and 896 lie on A3, A4 and A5 for A4 = 437.5 Hz, the root bin 448.
+// A series on bin 448 (437.5 Hz) with its subharmonics: bins 224, 448 and 896 lie on A3, A4 and
+// A5 for A4 = 437.5 Hz.
 class HarmonicSeriesWindowTest : public ::testing::Test {
   protected:
     HarmonicSeriesWindowTest() {
         std::vector<Complex> loaded(kBinArraySize);
-        loaded[449] = {1, 0};
-        loaded[897] = {0, 0.5};
-        loaded[225] = {0.25, 0.25};
+        for (int h = 1; h <= 36; ++h)
+            loaded[static_cast<std::size_t>(448 * h + 1)] = {std::cos(h) / h, std::sin(h) / h};
+        for (int d : {2, 4, 7, 8, 14, 16, 28, 32, 56, 64, 112, 224})
+            loaded[static_cast<std::size_t>(448 / d + 1)] = {0.1 / d, -0.2 / d};
         spectra = deriveBins(loaded);
         Harmonics(spectra, 448, file);
     }
@@ -314,6 +334,14 @@ TEST_F(HarmonicSeriesWindowTest, ExportsItsCsvAndScalesWithTheNoteColumnScrollin
     menu->actions().last()->trigger();
     const std::vector<std::uint8_t> bytes = test::readFile(csv);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), harmonicsCsv(spectra, 448, 437.5));
+
+    // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the window with its note column.
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+        window.show();
+        window.table()->verticalScrollBar()->setValue(10);
+        window.grab().save(QStringLiteral("%1/harmonic-series-window.png").arg(QString::fromLocal8Bit(dir)));
+        window.table()->verticalScrollBar()->setValue(0);
+    }
 
     // Twice the size: the layout and the fonts twice as large, and the table still scrolls to its
     // end, the note column with it.
