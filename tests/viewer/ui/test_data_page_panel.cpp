@@ -16,6 +16,7 @@
 
 #include "test_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +359,40 @@ TEST_F(HarmonicSeriesWindowTest, ExportsItsCsvAndScalesWithTheNoteColumnScrollin
     EXPECT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     EXPECT_EQ(window.noteColumn()->verticalScrollBar()->value(), bar->maximum());
+}
+
+TEST_F(DataPagePanelTest, TheSeriesWindowOpensWithTheReferencePitchAndTheRememberingDialog) {
+    open();
+    DataPagePanel& page = form.dataPage();
+    page.askReferencePitch = [](double) -> std::optional<double> { return 415; };
+    QMenu* pitchMenu = page.stripMenu(StripSurface::Magnitude);
+    pitchMenu->actions()[2]->trigger();
+    delete pitchMenu;
+    QStringList asked;
+    page.askSaveFile = [&](const QString& kind, const QString&, const QString& name, const QString&) {
+        asked << kind + ":" + name;
+        return QString();
+    };
+    // The window is modal: a timer looks into it once it is up, exports its table and closes it.
+    QString rootNote;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<HarmonicSeriesWindow*>(QApplication::activeModalWidget());
+        if (!window) return;
+        watch.stop();
+        const QStringList table = window->table()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList notes = window->noteColumn()->toPlainText().split(QLatin1Char('\n'));
+        rootNote = notes.value(static_cast<int>(table.indexOf(QRegularExpression("^Root ->.*"))));
+        QMenu* menu = window->tableMenu();
+        menu->actions().last()->trigger();
+        delete menu;
+        window->close();
+    });
+    watch.start(10);
+    moveOver(strip(StripSurface::Magnitude), 2 + 99);
+    QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 99, 40));
+    EXPECT_EQ(rootNote, "C7    -18.5"); // 1953.125 Hz for A4 = 415 Hz
+    EXPECT_EQ(asked, QStringList({"harmonics_csv:Low C harmonics of bin 2000.csv"}));
 }
 
 TEST_F(DataPagePanelTest, AReadoutAtALogicalColumnReadsTheSameAtEveryWindowScale) {
