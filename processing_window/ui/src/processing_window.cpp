@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -172,8 +173,9 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
         return askRejectionChoice(this, refused);
     };
     hooks_.ask = [this](const std::string& question) {
-        return QMessageBox::question(this, QString::fromUtf8(kWindowTitle),
-                                     QString::fromStdString(question)) == QMessageBox::Yes;
+        // Replacing loses the voicing made before: Return alone must not do it.
+        return QMessageBox::question(this, QString::fromUtf8(kWindowTitle), QString::fromStdString(question),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
 
     connect(recordingList_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -205,6 +207,8 @@ void ProcessingWindow::applyListing() {
     fitRowsToView(recordingList_);
     if (state_.selectedIndex >= 0 && state_.selectedIndex < recordingList_->count()) {
         recordingList_->setCurrentRow(state_.selectedIndex);
+        // A recording chosen by the program (a converted one) is brought into the one-row view.
+        recordingList_->scrollToItem(recordingList_->item(state_.selectedIndex));
     } else {
         // No current row either: a current row is drawn much like a selected one.
         recordingList_->setCurrentRow(-1);
@@ -306,8 +310,8 @@ void ProcessingWindow::showAddMenu(const QPoint& globalPosition) {
     QAction* add = menu.addAction(QStringLiteral("Add recordings…"));
     add->setEnabled(state_.file1.enabled);
     if (menu.exec(globalPosition) != add) return;
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"), QString(), kSoundFileFilter);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"),
+                                                            QDir::homePath(), kSoundFileFilter);
     if (!paths.isEmpty()) addFiles(paths);
 }
 

@@ -171,6 +171,19 @@ TEST_F(ProcessingWindowTest, RejectionButtonSaysWhatIsWrongAndKeepKeepsTheFile) 
     EXPECT_TRUE(button("Done")->isEnabled());
 }
 
+TEST_F(ProcessingWindowTest, ConvertAtTheRejectionButtonChoosesTheNewRecording) {
+    addRecording("a.wav", test::toneRecording());
+    addRecording("b cd.wav", test::cdToneFile());
+    open();
+    rejectionChoice = RejectionChoice::Convert;
+    clickEntry("b cd.wav");
+    click("BadFile");
+    EXPECT_EQ(listed(), QStringList({"a.wav", "b cd (2).wav", "b cd.wav"}));
+    EXPECT_EQ(file1()->currentRow(), 1);
+    EXPECT_TRUE(file1()->viewport()->rect().contains(file1()->visualItemRect(file1()->item(1))));
+    EXPECT_TRUE(button("Sequence")->isEnabled());
+}
+
 TEST_F(ProcessingWindowTest, ProcessAsksBeforeReplacingAVoicingAndNoKeepsIt) {
     addRecording("take.wav", test::toneRecording());
     fs::create_directories(temp.root().matrices() / "take");
