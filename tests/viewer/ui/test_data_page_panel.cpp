@@ -14,6 +14,7 @@
 #include "quenmoor/viewer/spectrum_charts_view.h"
 #include "quenmoor/viewer/viewer_settings.h"
 
+#include "tab_walk.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -97,6 +98,37 @@ TEST_F(DataPagePanelTest, OpensOverTheCurtainWithItsStripAndClosesAgain) {
     QTest::mouseClick(child<QPushButton>("SpectraExit"), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(form.gallery().view(kMatrixView)->isVisible());
+}
+
+// While the page covers the gallery, Tab walks its buttons in reading order, the scroll bar once it
+// scrolls, then the bottom bar; nothing under the page takes a turn.
+TEST_F(DataPagePanelTest, TabWalksThePageInReadingOrderAndTheKeysMoveTheScrollBar) {
+    open();
+    const std::string bottom = " Listings Processing Done";
+    EXPECT_EQ(test::tabWalk(&form, "SpectraType(0)").join(' ').toStdString(),
+              "SpectraType(0) SpectraType(1) SpectraType(2) SpectraData SpectraZoom SpectraExit" + bottom);
+
+    QTest::keyClick(child<QPushButton>("SpectraZoom"), Qt::Key_Space);
+    EXPECT_EQ(form.dataPage().zoomButton()->text(), "5x");
+    EXPECT_EQ(test::tabWalk(&form, "SpectraZoom").join(' ').toStdString(),
+              "SpectraZoom SpectraScroll SpectraExit" + bottom +
+                  " SpectraType(0) SpectraType(1) SpectraType(2) SpectraData");
+    QScrollBar* scroll = form.dataPage().scrollBar();
+    scroll->setFocus(Qt::TabFocusReason);
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_Right, 4}, {Qt::Key_Right, 8}, {Qt::Key_Left, 4}, {Qt::Key_End, 12800}, {Qt::Key_Home, 0}};
+    for (const auto& [key, value] : keys) {
+        QTest::keyClick(scroll, key);
+        EXPECT_EQ(form.state().dataPage.page.strip.scroll.value, value) << QTest::toString(key);
+    }
+
+    // The polar view's maps cover the strips; the buttons stay in reach.
+    QTest::keyClick(child<QPushButton>("SpectraType(1)"), Qt::Key_Space);
+    EXPECT_TRUE(form.dataPage().charts().octaveMap()->isVisible());
+    EXPECT_EQ(
+        test::tabWalk(&form, "SpectraType(0)").join(' ').toStdString(),
+        "SpectraType(0) SpectraType(1) SpectraType(2) SpectraData SpectraZoom SpectraScroll SpectraExit" +
+            bottom);
 }
 
 TEST_F(DataPagePanelTest, PointerReadoutsAndTheZoomCycle) {

@@ -2,6 +2,7 @@
 
 #include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
@@ -32,12 +33,13 @@ namespace {
 constexpr int kBorder = 2; // the sunken border around each drawing area
 const QColor kPanelGrey(192, 192, 192);
 
-QPushButton* smallButton(const char* caption, const char* name, int x, int y, QWidget* parent) {
+QPushButton* smallButton(const char* caption, const QString& name, int x, int y, QWidget* parent) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name);
     button->setGeometry(x, y, 36, 17);
     button->setFont(windowFont(6.75));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -178,14 +180,15 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     const char* viewCaptions[] = {"linear", "polar", "chart"};
     const int viewX[] = {0, 37, 727};
     for (int i = 0; i < 3; ++i) {
-        viewButtons_[i] = smallButton(viewCaptions[i], "SpectraType", viewX[i], 523, this);
+        viewButtons_[i] =
+            smallButton(viewCaptions[i], QStringLiteral("SpectraType(%1)").arg(i), viewX[i], 523, this);
         connect(viewButtons_[i], &QPushButton::clicked, this, [this, i] {
             charts_->spectraTypeClicked(i);
             sync();
         });
     }
 
-    zoom_ = smallButton("zoom", "SpectraZoom", 0, 540, this);
+    zoom_ = smallButton("zoom", QStringLiteral("SpectraZoom"), 0, 540, this);
     connect(zoom_, &QPushButton::clicked, this, [this] {
         SpectraZoomClicked(state_.dataPage.page);
         sync();
@@ -193,13 +196,19 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("SpectraScroll"));
     scroll_->setGeometry(37, 540, 726, 17);
+    // The arrow, page and Home/End keys move it once Tab has reached it; Qt's scroll bars invert
+    // their keys by default, and the right arrow must move towards the higher frequencies.
+    scroll_->setInvertedControls(false);
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    // Square arrows at every window scale.
+    ScaledStyle::apply(scroll_, 17);
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
         SpectraScrolled(state_.dataPage.page, value);
         sync();
     });
-    data_ = smallButton("data", "SpectraData", 764, 523, this);
+    data_ = smallButton("data", QStringLiteral("SpectraData"), 764, 523, this);
     connect(data_, &QPushButton::clicked, this, &DataPagePanel::dataClicked);
-    close_ = smallButton("close", "SpectraExit", 764, 540, this);
+    close_ = smallButton("close", QStringLiteral("SpectraExit"), 764, 540, this);
     connect(close_, &QPushButton::clicked, this, &DataPagePanel::closeClicked);
 
     askSaveFile = [this](const QString& kind, const QString& caption, const QString& name,

@@ -159,6 +159,8 @@ void GalleryPanel::sync(const ViewerState& state) {
     dynamics_->setEnabled(state.gallery.dynamicsBoxEnabled);
     depth_->setEnabled(g.depthEnabled);
     portacles_->setEnabled(g.portaclesEnabled);
+    // The curtain, and the data page over it, cover the button; Tab must not land on it there.
+    portacles_->setVisible(!state.catalogue.blankerVisible);
     for (QWidget* w : {selectee_, label3_, label4_, ratio_, norm_}) w->setVisible(g.columnShown);
     // A secondary or tertiary channel's panel covers the depth controls: hidden, no tail of a caption
     // shows beside the panel and the keyboard does not reach them.

@@ -246,8 +246,10 @@ void MainWindow::syncDataPage() {
     dataPagePanel_->sync();
     dataPagePanel_->raise();
     gallery_->view(kDataPageView)->raise();
-    // The page needs a loaded voicing.
-    showDataButton_->setVisible(!state_.loaded.voicingName.empty() && !state_.catalogue.loading);
+    // The page needs a loaded voicing. Under the curtain (and so under the page) the button is hidden,
+    // so that the keyboard does not reach it either.
+    showDataButton_->setVisible(!state_.loaded.voicingName.empty() && !state_.catalogue.loading &&
+                                !state_.catalogue.blankerVisible);
 }
 
 void MainWindow::syncGallery() {
