@@ -867,10 +867,11 @@ bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message) {
     return true;
 }
 
-void InverseFFT(std::span<Complex> a, double n) {
+bool InverseFFT(std::span<Complex> a, double n) {
     const int count = countOf(n);
-    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) return;
+    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) return false;
     transform(a, count, -1);
+    return true;
 }
 
 bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message) {

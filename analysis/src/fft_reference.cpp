@@ -150,9 +150,9 @@ bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message
     return true;
 }
 
-void InverseFFT(std::span<Complex> a, double n) {
+bool InverseFFT(std::span<Complex> a, double n) {
     const int count = countOf(n);
-    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) return;
+    if (!isPowerOfTwo(count) || a.size() < static_cast<std::size_t>(count) + 1) return false;
     std::vector<double> work(2 * static_cast<std::size_t>(count) + 1);
     for (int k = 1; k <= count; ++k) {
         work[2 * k - 1] = a[k].re;
@@ -160,6 +160,7 @@ void InverseFFT(std::span<Complex> a, double n) {
     }
     FourierCore(work.data(), count, -1);
     for (int k = 1; k <= count; ++k) a[k] = {work[2 * k - 1] / count, work[2 * k] / count};
+    return true;
 }
 
 } // namespace literal

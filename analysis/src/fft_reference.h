@@ -41,7 +41,7 @@ namespace literal {
 
 bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message = {});
 bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message = {});
-void InverseFFT(std::span<Complex> a, double n);
+bool InverseFFT(std::span<Complex> a, double n);
 
 } // namespace literal
 

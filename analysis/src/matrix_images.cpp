@@ -1,6 +1,7 @@
 #include "quenmoor/analysis/matrix_images.h"
 
 #include "matrix_chart_tables.h"
+#include "quenmoor/analysis/chart_cells.h"
 #include "quenmoor/analysis/number_format.h"
 #include "quenmoor/analysis/summary_chart.h"
 
@@ -76,7 +77,8 @@ ImageSums sumImages(ProcessingState& state) {
     // blue in (d), (e), (f).
     for (int k = 0; k <= 3; ++k) {
         const int first = k == 0 ? 1 : 4;
-        const int shift = k <= 1 ? 0 : 8 * (k - 1);
+        // The grey of a magnitude image is its red; red, green and blue are channels 0..2.
+        const int channel = k == 0 ? 0 : k - 1;
         for (int y = 0; y < kSide; ++y) {
             const Colour* imaginaryRow = &state.matrixColour(0, y, first);
             const Colour* realRow = &state.matrixColour(0, y, first + 1);
@@ -92,9 +94,9 @@ ImageSums sumImages(ProcessingState& state) {
                 for (int x = x0; x < x1; ++x) {
                     const double re = cells[x].re, im = cells[x].im;
                     const int reSign = (re > 0) - (re < 0), imSign = (im > 0) - (im < 0);
-                    const int realLevel = static_cast<int>((realRow[x] >> shift) & 255);
-                    const int modulusLevel = static_cast<int>((modulusRow[x] >> shift) & 255);
-                    i += static_cast<int>((imaginaryRow[x] >> shift) & 255);
+                    const int realLevel = channelOf(realRow[x], channel);
+                    const int modulusLevel = channelOf(modulusRow[x], channel);
+                    i += channelOf(imaginaryRow[x], channel);
                     r += realLevel;
                     m += modulusLevel;
                     sr += realLevel * reSign;
@@ -157,72 +159,89 @@ void fillChartTables(ProcessingState& state) {
             const int c = mainColumn(k, z);
             const int t = 2 * z + 2;
             const double sr = sums.signedReal[z][k], sc = sums.signedModulus[z][k];
-            V(c, 1, 3) = sr;
-            V(c, 4, 3) = sc - sr;
-            V(c, 5, 3) = sc;
-            V(t, 1, 3) += sr;
-            V(t, 4, 3) += sc - sr;
-            V(t, 5, 3) += sc;
-            V(c, 3, 1) = sums.imaginary[z][k];
-            V(c, 3, 3) = sums.real[z][k];
-            V(c - 1, 3, 2) = sums.modulus[z][k];
-            V(t, 3, 1) += sums.imaginary[z][k];
-            V(t, 3, 3) += sums.real[z][k];
-            V(t - 1, 3, 2) += sums.modulus[z][k];
+            V(c, kSignedRealLine, kRightBand) = sr;
+            V(c, kDifferenceLine, kRightBand) = sc - sr;
+            V(c, kSignedModulusLine, kRightBand) = sc;
+            V(t, kSignedRealLine, kRightBand) += sr;
+            V(t, kDifferenceLine, kRightBand) += sc - sr;
+            V(t, kSignedModulusLine, kRightBand) += sc;
+            V(c, kBrightnessLine, kLeftBand) = sums.imaginary[z][k];
+            V(c, kBrightnessLine, kRightBand) = sums.real[z][k];
+            V(c - 1, kBrightnessLine, kMiddleBand) = sums.modulus[z][k];
+            V(t, kBrightnessLine, kLeftBand) += sums.imaginary[z][k];
+            V(t, kBrightnessLine, kRightBand) += sums.real[z][k];
+            V(t - 1, kBrightnessLine, kMiddleBand) += sums.modulus[z][k];
             for (int column : {c, t})
-                for (int line : {1, 4, 5}) T(column, line, 3) = FormatNumber(V(column, line, 3), kSumPattern);
+                for (int line : {kSignedRealLine, kDifferenceLine, kSignedModulusLine})
+                    T(column, line, kRightBand) = FormatNumber(V(column, line, kRightBand), kSumPattern);
         }
 
     // Shares of S_C − S_R and S_C.
     for (int c = 2; c <= 40; c += 2) {
-        const double a = std::fabs(V(c, 4, 3)), b = std::fabs(V(c, 5, 3));
-        if (V(c, 4, 3) >= 0) {
-            V(c, 2, 1) = quotient(a, a + b);
-            V(c, 2, 3) = quotient(b, a + b);
+        const double difference = V(c, kDifferenceLine, kRightBand);
+        const double a = std::fabs(difference), b = std::fabs(V(c, kSignedModulusLine, kRightBand));
+        double& left = V(c, kShareLine, kLeftBand);
+        double& right = V(c, kShareLine, kRightBand);
+        if (difference >= 0) {
+            left = quotient(a, a + b);
+            right = quotient(b, a + b);
         } else {
-            V(c, 2, 3) = quotient(a, a + b);
-            V(c, 2, 1) = quotient(b, a + b);
+            right = quotient(a, a + b);
+            left = quotient(b, a + b);
         }
     }
 
     // Maxima of the signed sums, over the channel columns and over the totals columns.
+    const auto raiseMaximum = [&](int column, int line, int band) {
+        double& maximum = V(kMaximaColumn, line, band);
+        if (std::fabs(V(column, line, kRightBand)) > maximum)
+            maximum = std::fabs(V(column, line, kRightBand));
+    };
     for (int k = 0; k <= 3; ++k)
         for (int z = 0; z <= 3; ++z) {
             const int c = mainColumn(k, z);
-            if (std::fabs(V(c, 1, 3)) > V(0, 1, 0)) V(0, 1, 0) = std::fabs(V(c, 1, 3));
-            if (std::fabs(V(c, 5, 3)) > V(0, 5, 0)) V(0, 5, 0) = std::fabs(V(c, 5, 3));
+            raiseMaximum(c, kSignedRealLine, kChannelMaximaBand);
+            raiseMaximum(c, kSignedModulusLine, kChannelMaximaBand);
         }
     for (int t = 2; t <= 8; t += 2) {
-        if (std::fabs(V(t, 1, 3)) > V(0, 1, 1)) V(0, 1, 1) = std::fabs(V(t, 1, 3));
-        if (std::fabs(V(t, 5, 3)) > V(0, 5, 1)) V(0, 5, 1) = std::fabs(V(t, 5, 3));
+        raiseMaximum(t, kSignedRealLine, kTotalsMaximaBand);
+        raiseMaximum(t, kSignedModulusLine, kTotalsMaximaBand);
     }
-    for (auto [line, band] : {std::pair{1, 0}, std::pair{5, 0}, std::pair{1, 1}, std::pair{5, 1}})
-        if (V(0, line, band) == 0) V(0, line, band) = 1;
+    for (int line : {kSignedRealLine, kSignedModulusLine})
+        for (int band : {kChannelMaximaBand, kTotalsMaximaBand})
+            if (V(kMaximaColumn, line, band) == 0) V(kMaximaColumn, line, band) = 1;
 
     // Ratios, brightness texts and order labels.
     for (int k = 0; k <= 4; ++k)
         for (int z = 0; z <= 3; ++z) {
             const int c = mainColumn(k, z);
-            const int maximumBand = k == 4 ? 1 : 0;
-            V(c, 1, 1) = V(c, 1, 3) / V(0, 1, maximumBand);
-            T(c, 1, 1) = FormatNumber(V(c, 1, 1), kRelativePattern);
-            T(c, 2, 1) = FormatNumber(V(c, 2, 1), kLeftSharePattern);
-            T(c, 2, 3) = FormatNumber(V(c, 2, 3), kRightSharePattern);
-            V(c, 4, 1) = signOf(V(c, 5, 3) - V(c, 1, 3)) * std::fabs(quotient(V(c, 4, 3), V(c, 1, 3)));
-            T(c, 4, 1) = FormatNumber(V(c, 4, 1), kRatioPattern);
-            V(c, 5, 1) = V(c, 5, 3) / V(0, 5, maximumBand);
-            T(c, 5, 1) = FormatNumber(V(c, 5, 1), kRelativePattern);
+            const int maximumBand = k == 4 ? kTotalsMaximaBand : kChannelMaximaBand;
+            const double sr = V(c, kSignedRealLine, kRightBand), sc = V(c, kSignedModulusLine, kRightBand);
+            V(c, kSignedRealLine, kLeftBand) = sr / V(kMaximaColumn, kSignedRealLine, maximumBand);
+            T(c, kSignedRealLine, kLeftBand) =
+                FormatNumber(V(c, kSignedRealLine, kLeftBand), kRelativePattern);
+            T(c, kShareLine, kLeftBand) = FormatNumber(V(c, kShareLine, kLeftBand), kLeftSharePattern);
+            T(c, kShareLine, kRightBand) = FormatNumber(V(c, kShareLine, kRightBand), kRightSharePattern);
+            V(c, kDifferenceLine, kLeftBand) =
+                signOf(sc - sr) * std::fabs(quotient(V(c, kDifferenceLine, kRightBand), sr));
+            T(c, kDifferenceLine, kLeftBand) = FormatNumber(V(c, kDifferenceLine, kLeftBand), kRatioPattern);
+            V(c, kSignedModulusLine, kLeftBand) = sc / V(kMaximaColumn, kSignedModulusLine, maximumBand);
+            T(c, kSignedModulusLine, kLeftBand) =
+                FormatNumber(V(c, kSignedModulusLine, kLeftBand), kRelativePattern);
 
-            const double i = V(c, 3, 1), r = V(c, 3, 3), m = V(c - 1, 3, 2);
-            T(c, 3, 1) = FormatNumber(i / 1000000, kMillionsPattern);
-            T(c, 3, 3) = FormatNumber(r / 1000000, kMillionsPattern);
-            T(c - 1, 3, 2) = FormatNumber(m / 1000000, kMillionsPattern);
+            const double i = V(c, kBrightnessLine, kLeftBand), r = V(c, kBrightnessLine, kRightBand),
+                         m = V(c - 1, kBrightnessLine, kMiddleBand);
+            T(c, kBrightnessLine, kLeftBand) = FormatNumber(i / 1000000, kMillionsPattern);
+            T(c, kBrightnessLine, kRightBand) = FormatNumber(r / 1000000, kMillionsPattern);
+            T(c - 1, kBrightnessLine, kMiddleBand) = FormatNumber(m / 1000000, kMillionsPattern);
             const double distances = std::fabs(r - m) + std::fabs(i - m);
-            V(c - 1, 3, 1) = quotient(std::fabs(i - m), distances);
-            V(c - 1, 3, 3) = quotient(std::fabs(r - m), distances);
-            T(c - 1, 3, 1) = FormatNumber(V(c - 1, 3, 1), kImaginaryDistancePattern);
-            T(c - 1, 3, 3) = FormatNumber(V(c - 1, 3, 3), kRealDistancePattern);
-            T(c, 3, 2) = orderLabel(i, r, m);
+            V(c - 1, kBrightnessLine, kLeftBand) = quotient(std::fabs(i - m), distances);
+            V(c - 1, kBrightnessLine, kRightBand) = quotient(std::fabs(r - m), distances);
+            T(c - 1, kBrightnessLine, kLeftBand) =
+                FormatNumber(V(c - 1, kBrightnessLine, kLeftBand), kImaginaryDistancePattern);
+            T(c - 1, kBrightnessLine, kRightBand) =
+                FormatNumber(V(c - 1, kBrightnessLine, kRightBand), kRealDistancePattern);
+            T(c, kBrightnessLine, kMiddleBand) = orderLabel(i, r, m);
         }
 
     // Companion columns: the relative sums split by sign, and the larger share on the side of S_R.
@@ -230,23 +249,26 @@ void fillChartTables(ProcessingState& state) {
         for (int z = 0; z <= 3; ++z) {
             const int d = mainColumn(k, z);
             const int c = d - 1;
-            if (V(d, 1, 1) < 0)
-                V(c, 1, 1) = V(d, 1, 1);
-            else
-                V(c, 1, 3) = V(d, 1, 1);
-            if ((V(d, 1, 3) < 0 && V(d, 2, 3) > V(d, 2, 1)) || (V(d, 1, 3) > 0 && V(d, 2, 3) < V(d, 2, 1))) {
-                std::swap(V(d, 2, 1), V(d, 2, 3));
-                T(d, 2, 1) = FormatNumber(V(d, 2, 1), kLeftSharePattern);
-                T(d, 2, 3) = FormatNumber(V(d, 2, 3), kRightSharePattern);
+            const auto splitBySign = [&](int line) {
+                const double relative = V(d, line, kLeftBand);
+                V(c, line, relative < 0 ? kLeftBand : kRightBand) = relative;
+            };
+            splitBySign(kSignedRealLine);
+            double& leftShare = V(d, kShareLine, kLeftBand);
+            double& rightShare = V(d, kShareLine, kRightBand);
+            const double sr = V(d, kSignedRealLine, kRightBand);
+            if ((sr < 0 && rightShare > leftShare) || (sr > 0 && rightShare < leftShare)) {
+                std::swap(leftShare, rightShare);
+                T(d, kShareLine, kLeftBand) = FormatNumber(leftShare, kLeftSharePattern);
+                T(d, kShareLine, kRightBand) = FormatNumber(rightShare, kRightSharePattern);
             }
-            V(c, 2, 1) = -V(d, 2, 1);
-            V(c, 2, 3) = V(d, 2, 3);
-            if (V(d, 5, 1) < 0)
-                V(c, 5, 1) = V(d, 5, 1);
-            else
-                V(c, 5, 3) = V(d, 5, 1);
-            V(c, 4, 1) = V(c, 1, 3) + V(c, 1, 1);
-            V(c, 4, 3) = V(c, 5, 3) + V(c, 5, 1);
+            V(c, kShareLine, kLeftBand) = -leftShare;
+            V(c, kShareLine, kRightBand) = rightShare;
+            splitBySign(kSignedModulusLine);
+            V(c, kDifferenceLine, kLeftBand) =
+                V(c, kSignedRealLine, kRightBand) + V(c, kSignedRealLine, kLeftBand);
+            V(c, kDifferenceLine, kRightBand) =
+                V(c, kSignedModulusLine, kRightBand) + V(c, kSignedModulusLine, kLeftBand);
         }
 }
 

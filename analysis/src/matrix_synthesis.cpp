@@ -12,12 +12,14 @@ namespace quenmoor {
 namespace {
 
 constexpr int kSide = 256;
+// 2^24, far beyond any log level of a spectrum: the first value of a matrix replaces either start.
+constexpr double kExtremeStart = 16777216.0;
 
 // One log matrix over elements (1..256, 1..256), stored from (1, 1) with the first index fastest.
 struct LogMatrix {
     std::vector<double> values = std::vector<double>(kSide * kSide);
-    double minimum = 16777216.0;
-    double maximum = -16777216.0;
+    double minimum = kExtremeStart;
+    double maximum = -kExtremeStart;
 
     double& at(int i, int j) { return values[(i - 1) + kSide * static_cast<std::size_t>(j - 1)]; }
     double at(int i, int j) const { return values[(i - 1) + kSide * static_cast<std::size_t>(j - 1)]; }
@@ -91,11 +93,11 @@ void LogFFT(ProcessingState& state) {
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const Colour p = magnitudePortacle.pixel(x, y);
-            state.magnitudeSpectrum(x + 1, y + 1) = {static_cast<double>(p & 255), 0.0};
+            state.magnitudeSpectrum(x + 1, y + 1) = {static_cast<double>(redOf(p)), 0.0};
             const Colour q = chromaPortacle.pixel(x, y);
-            state.chromaRedSpectrum(x + 1, y + 1) = {static_cast<double>(q & 255), 0.0};
-            state.chromaGreenSpectrum(x + 1, y + 1) = {static_cast<double>((q / 256) & 255), 0.0};
-            state.chromaBlueSpectrum(x + 1, y + 1) = {static_cast<double>((q / 65536) & 255), 0.0};
+            state.chromaRedSpectrum(x + 1, y + 1) = {static_cast<double>(redOf(q)), 0.0};
+            state.chromaGreenSpectrum(x + 1, y + 1) = {static_cast<double>(greenOf(q)), 0.0};
+            state.chromaBlueSpectrum(x + 1, y + 1) = {static_cast<double>(blueOf(q)), 0.0};
         }
 
     // The four planes share nothing, so two of them go to a second thread; a fixed split, and each

@@ -15,7 +15,7 @@ const char* waveKindText(WaveKind kind) {
 }
 
 ProcessingState::ProcessingState(ProgramState& program)
-    : program(program), matrixColours(static_cast<std::size_t>(257) * 257 * 7, 0) {
+    : program(program), matrixColours(kMatrixColoursSide * kMatrixColoursSide * kMatrixColoursImages, 0) {
     for (int k = 1; k <= 6; ++k) picture[k] = Bitmap(256, 256);
     picture[7] = Bitmap(789, 530);
 }

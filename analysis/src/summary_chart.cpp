@@ -1,5 +1,6 @@
 #include "quenmoor/analysis/summary_chart.h"
 
+#include "quenmoor/analysis/chart_cells.h"
 #include "quenmoor/platform/bitmap_font.h"
 
 #include <charconv>
@@ -101,9 +102,10 @@ Bitmap makeChartTemplate() {
         t.setPixel(786 - x, 483 - y, kWhite);
     }
 
-    // Slots for the bars of the odd columns, none in line 3.
+    // Slots for the bars of the odd columns, none in the brightness line.
     for (int c = 1; c <= 39; c += 2)
-        for (int l : {1, 2, 4, 5}) drawSlot(t, chartColumnLeft(l), chartRowTop(c), slotColour(c));
+        for (int l : {kSignedRealLine, kShareLine, kDifferenceLine, kSignedModulusLine})
+            drawSlot(t, chartColumnLeft(l), chartRowTop(c), slotColour(c));
     return t;
 }
 
@@ -135,9 +137,9 @@ void BuildChartTables(ProcessingState& state) {
     state.chartLayout.fill(0);
     for (int c = 1; c <= 40; ++c)
         for (int l = 1; l <= 5; ++l) {
-            state.chartLayout(c, l, 1) = chartRowTop(c);
-            state.chartLayout(c, l, 2) = chartColumnLeft(l);
-            state.chartLayout(c, l, 3) = static_cast<std::int32_t>(chartRowColour(c));
+            state.chartLayout(c, l, kRowTopBand) = chartRowTop(c);
+            state.chartLayout(c, l, kColumnLeftBand) = chartColumnLeft(l);
+            state.chartLayout(c, l, kRowColourBand) = static_cast<std::int32_t>(chartRowColour(c));
         }
 
     // Labels: line digit, channel group letter, zone letter (total, centre, surround, edge).
@@ -145,9 +147,10 @@ void BuildChartTables(ProcessingState& state) {
     constexpr char zones[] = {'t', 'c', 's', 'e'};
     for (int c = 1; c <= 40; ++c)
         for (int l = 1; l <= 5; ++l)
-            state.chartTexts(c, l, 2) = l == 3 ? std::string("   ")
-                                               : std::string{static_cast<char>('0' + l), groups[groupOf(c)],
-                                                             zones[((c - 1) & 6) / 2]};
+            state.chartTexts(c, l, kMiddleBand) =
+                l == kBrightnessLine
+                    ? std::string("   ")
+                    : std::string{static_cast<char>('0' + l), groups[groupOf(c)], zones[((c - 1) & 6) / 2]};
 
     constexpr struct {
         const char* character;
@@ -183,17 +186,17 @@ void drawChartTexts(ProcessingState& state) {
     // Texts, and the labels of the even columns turned into pictograms.
     for (int c = 1; c <= 40; ++c)
         for (int l = 1; l <= 5; ++l) {
-            if (c % 2 != 0 && l != 3) continue;
-            const int x = layout(c, l, 2), y = layout(c, l, 1);
-            const auto k = static_cast<Colour>(layout(c, l, 3));
-            drawText(chart, x, y + 3, texts(c, l, 1), k);
-            drawText(chart, x + 140 - textWidth(texts(c, l, 3)), y + 3, texts(c, l, 3), k);
-            const std::string& label = texts(c, l, 2);
+            if (c % 2 != 0 && l != kBrightnessLine) continue;
+            const int x = layout(c, l, kColumnLeftBand), y = layout(c, l, kRowTopBand);
+            const auto k = static_cast<Colour>(layout(c, l, kRowColourBand));
+            drawText(chart, x, y + 3, texts(c, l, kLeftBand), k);
+            drawText(chart, x + 140 - textWidth(texts(c, l, kRightBand)), y + 3, texts(c, l, kRightBand), k);
+            const std::string& label = texts(c, l, kMiddleBand);
             const int w = textWidth(label);
             const int e = x + 70 - w / 2;
             drawText(chart, e, y + 3, label, k);
             if (c % 2 != 0) continue;
-            if (l == 3) {
+            if (l == kBrightnessLine) {
                 // Two arrowheads on the dashes of the order label ("I-R-C").
                 for (int a : {9, 21}) {
                     chart.setPixel(e + a, y + 4, k);
@@ -218,12 +221,12 @@ void drawChartBars(ProcessingState& state) {
     // Bars of the odd columns around the axis in the middle of each slot.
     for (int c = 1; c <= 39; c += 2)
         for (int l = 1; l <= 5; ++l) {
-            if (l == 3) continue;
-            const int cx = layout(c, l, 2) + 70, cy = layout(c, l, 1) + 7;
-            const auto k = static_cast<Colour>(layout(c, l, 3));
-            const double a = barValue(values(c, l, 1)), b = barValue(values(c, l, 3));
+            if (l == kBrightnessLine) continue;
+            const int cx = layout(c, l, kColumnLeftBand) + 70, cy = layout(c, l, kRowTopBand) + 7;
+            const auto k = static_cast<Colour>(layout(c, l, kRowColourBand));
+            const double a = barValue(values(c, l, kLeftBand)), b = barValue(values(c, l, kRightBand));
             chart.setPixel(cx, cy, k);
-            if (l != 4 && (a == 0 || b == 0)) {
+            if (l != kDifferenceLine && (a == 0 || b == 0)) {
                 if (a < 0) {
                     const int n = barReach(a);
                     chart.fillBox(cx - 1, cy - 3, cx + n - 2, cy + 3, k);
@@ -244,11 +247,16 @@ void drawChartBars(ProcessingState& state) {
                 chart.fillBox(cx + from - 2, cy - 3, cx + to + 1, cy + 3, k);
                 chart.fillBox(cx + from - 3, cy - 2, cx + to + 2, cy + 2, k);
                 chart.fillBox(cx + from - 4, cy - 1, cx + to + 3, cy + 1, k);
-                // Line 4 takes one shade: darker when the main column's S_R lies above its S_C.
+                // The difference takes one shade: darker when the main column's S_R lies above its S_C.
                 const Colour oneShade =
-                    values(c + 1, 1, 3) > values(c + 1, 5, 3) ? (k & kDarker) : (k | kLighter);
+                    values(c + 1, kSignedRealLine, kRightBand) > values(c + 1, kSignedModulusLine, kRightBand)
+                        ? (k & kDarker)
+                        : (k | kLighter);
                 for (int v = from - 1; v <= to; ++v)
-                    chart.setPixel(cx + v, cy, l == 4 ? oneShade : v < 0 ? (k & kDarker) : (k | kLighter));
+                    chart.setPixel(cx + v, cy,
+                                   l == kDifferenceLine ? oneShade
+                                   : v < 0              ? (k & kDarker)
+                                                        : (k | kLighter));
             }
         }
 }

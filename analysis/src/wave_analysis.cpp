@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kPeriod = 32768; // one period of the fold, in samples at 32000 Hz
 constexpr int kReduced = 8192; // the fold brought down to 8000 Hz
+// The fold back is rounded to whole steps at this peak before it is brought down, 13 bits a side.
+constexpr double kFoldBackPeak = 8192;
 constexpr double kEpsilon = 1e-24;
 
 // Records of two little-endian doubles (real, imaginary) for positions 1..n.
@@ -119,8 +121,8 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
             noiseA[k] = {sinePart, cosinePart};
             noiseB[k] = {cosinePart, sinePart};
         }
-        InverseFFT(noiseA, kPeriod);
-        InverseFFT(noiseB, kPeriod);
+        checkTransform(InverseFFT(noiseA, kPeriod), "the first noise channel");
+        checkTransform(InverseFFT(noiseB, kPeriod), "the second noise channel");
         Noise channels;
         channels.a = noiseChannel(noiseA, channels.silentA);
         channels.b = noiseChannel(noiseB, channels.silentB);
@@ -130,13 +132,14 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     // The reduced signal: the fold back from the spectrum (without its mean for "phone"), at
     // 8000 Hz by averaging groups of four.
     const std::vector<std::uint8_t> spectrumFile = spectrumBytes(spectrum, kPeriod);
-    InverseFFT(spectrum, kPeriod);
+    checkTransform(InverseFFT(spectrum, kPeriod), "the voice spectrum");
     double backPeak = 0;
     for (int k = 1; k <= kPeriod; ++k)
         if (std::fabs(spectrum[k].re) > backPeak) backPeak = std::fabs(spectrum[k].re);
     std::vector<double> r(kPeriod, 0.0);
     if (backPeak > 0)
-        for (int j = 0; j < kPeriod; ++j) r[j] = std::nearbyint(spectrum[j + 1].re / backPeak * 8192);
+        for (int j = 0; j < kPeriod; ++j)
+            r[j] = std::nearbyint(spectrum[j + 1].re / backPeak * kFoldBackPeak);
     std::vector<double> d(kReduced);
     double reducedPeak = 0;
     for (int j = 0; j < kReduced; ++j) {

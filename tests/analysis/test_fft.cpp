@@ -106,7 +106,7 @@ TEST(InverseFFT, UndoesTheForwardTransform) {
         const std::vector<Complex> points = randomPoints(n, 11);
         std::vector<Complex> a = withGuards(points);
         ASSERT_TRUE(ForwardFFT(a, n));
-        InverseFFT(a, n);
+        ASSERT_TRUE(InverseFFT(a, n));
         for (int k = 0; k < n; ++k) {
             EXPECT_NEAR(a[k + 1].re, points[k].re, 1e-12);
             EXPECT_NEAR(a[k + 1].im, points[k].im, 1e-12);
@@ -124,7 +124,7 @@ TEST(ForwardFFT, RefusesSizesThatAreNoPowerOfTwo) {
         EXPECT_FALSE(ForwardFFT(a, n, [&](const std::string& text) { shown.push_back(text); }));
         EXPECT_EQ(shown, std::vector<std::string>{"ARRAY DIMENSION SHOULD BE 2^M"});
         EXPECT_TRUE(sameBits(a, before));
-        InverseFFT(a, n);
+        EXPECT_FALSE(InverseFFT(a, n));
         EXPECT_TRUE(sameBits(a, before));
     }
     ComplexGrid grid(8, 8);

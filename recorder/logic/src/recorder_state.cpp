@@ -3,9 +3,9 @@
 #include "quenmoor/import/voice_conversion.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/random.h"
+#include "quenmoor/platform/text_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 namespace quenmoor {
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -44,7 +38,7 @@ std::string recordingFileName(const std::string& typed, std::string& refusal) {
         refusal = "A name starting with a dot would hide the recording from the list.";
         return {};
     }
-    if (name.size() < 4 || lowered(name.substr(name.size() - 4)) != ".wav") name += ".wav";
+    if (name.size() < 4 || lowercased(name.substr(name.size() - 4)) != ".wav") name += ".wav";
     return name;
 }
 
@@ -90,7 +84,7 @@ bool SaveRecording(RecorderState& state, const std::string& typedName, const Rec
     std::string refusal;
     const std::string name = recordingFileName(typedName, refusal);
     const fs::path target = state.folder() / name;
-    if (refusal.empty() && lowered(name) == lowered(state.recordingTemplate.filename().string()))
+    if (refusal.empty() && lowercased(name) == lowercased(state.recordingTemplate.filename().string()))
         refusal = "\"" + name + "\" is the recording template; save the recording under a name of its own.";
     if (refusal.empty() && state.recording) refusal = "Stop the recording before saving it.";
     if (refusal.empty() && state.captured.frames() == 0) refusal = "Nothing has been recorded yet.";

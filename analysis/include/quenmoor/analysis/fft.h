@@ -23,8 +23,8 @@ bool ForwardFFT(std::span<Complex> a, double n, const MessageFn& message = {});
 // Two-dimensional forward transform of the n1 × n2 points (1..n1, 1..n2), checked as above.
 bool ForwardFFT2D(ComplexGrid& a, double n1, double n2, const MessageFn& message = {});
 // Transform with the negative exponent, every part then divided by n. Shows nothing: a size that is
-// no power of two (or too long for a) leaves a unchanged.
-void InverseFFT(std::span<Complex> a, double n);
+// no power of two (or too long for a) leaves a unchanged; returns whether the transform ran.
+bool InverseFFT(std::span<Complex> a, double n);
 // Exchanges the quadrants so that the zero-frequency point moves to (n1/2 + 1, n2/2 + 1). Sizes
 // beyond the grid's bounds leave it unchanged.
 void SwapQuadrants(ComplexGrid& a, double n1, double n2);

@@ -86,8 +86,10 @@ struct ProcessingState {
     // MatrixColours(x, y, k): colour drawn at pixel (x, y) of matrix image k (1..6); bounds
     // 0..256, 0..256, 0..6, first index fastest.
     std::vector<Colour> matrixColours;
+    static constexpr std::size_t kMatrixColoursSide = 257; // x and y run 0..256
+    static constexpr std::size_t kMatrixColoursImages = 7; // k runs 0..6
     Colour& matrixColour(int x, int y, int k) {
-        return matrixColours[x + 257 * (y + 257 * static_cast<std::size_t>(k))];
+        return matrixColours[x + kMatrixColoursSide * (y + kMatrixColoursSide * static_cast<std::size_t>(k))];
     }
 
     ChartTable<double> chartValues;

@@ -12,14 +12,18 @@ using Colour = std::uint32_t;
 constexpr Colour rgb(int r, int g, int b) {
     return static_cast<Colour>(r) | (static_cast<Colour>(g) << 8) | (static_cast<Colour>(b) << 16);
 }
+// Channel 0 is red, 1 green, 2 blue.
+constexpr int channelOf(Colour c, int channel) {
+    return static_cast<int>((c >> (8 * channel)) & 255);
+}
 constexpr int redOf(Colour c) {
-    return static_cast<int>(c & 255);
+    return channelOf(c, 0);
 }
 constexpr int greenOf(Colour c) {
-    return static_cast<int>((c >> 8) & 255);
+    return channelOf(c, 1);
 }
 constexpr int blueOf(Colour c) {
-    return static_cast<int>((c >> 16) & 255);
+    return channelOf(c, 2);
 }
 
 // Which state of a drawing surface a view last took: it changes with every drawing and every
