@@ -1,7 +1,9 @@
 #include "quenmoor/viewer/spectrum_charts_view.h"
 
 #include "quenmoor/analysis/colour.h"
+#include "quenmoor/viewer/chart_surface.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 
@@ -79,6 +81,43 @@ TEST_F(ChartsView, ChartShowsTheFundamentalOnTheGreyBand) {
     EXPECT_FALSE(view->octaveChart()->isVisibleTo(&panel));
     EXPECT_FALSE(view->fundamental()->isVisibleTo(&panel));
     EXPECT_EQ(view->blankScale()->height(), 1);
+}
+
+// On a screen of pixel ratio 1.5 or 2 the chart is painted at the screen's own resolution: its
+// border whole, with no pixel left unpainted, and its text drawn sharp rather than enlarged from
+// the logical picture (where every 2 × 2 block of a doubled picture is one colour).
+TEST_F(ChartsView, TheChartPaintsAtThePhysicalResolution) {
+    view->spectraTypeClicked(2);
+    ChartSurface* chart = view->octaveChart();
+    for (double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage shown(chart->size() * ratio, QImage::Format_RGB32);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::red);
+        chart->render(&shown);
+        int unpainted = 0, blackInBorder = 0;
+        const int band = static_cast<int>(2 * ratio);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                unpainted += pixel == qRgb(255, 0, 0);
+                const bool inBorder =
+                    x < band || y < band || x >= shown.width() - band || y >= shown.height() - band;
+                blackInBorder += inBorder && pixel == qRgb(0, 0, 0);
+            }
+        EXPECT_EQ(unpainted, 0);
+        EXPECT_EQ(blackInBorder, 0);
+        if (ratio != 2.0) continue;
+        // The row of note names along the top of the drawing.
+        int mixedBlocks = 0;
+        for (int y = 4 * 2; y < 30 * 2; y += 2)
+            for (int x = 4 * 2; x < shown.width() - 4 * 2; x += 2) {
+                const QRgb p = shown.pixel(x, y);
+                mixedBlocks += shown.pixel(x + 1, y) != p || shown.pixel(x, y + 1) != p ||
+                               shown.pixel(x + 1, y + 1) != p;
+            }
+        EXPECT_GT(mixedBlocks, 0);
+    }
 }
 
 TEST_F(ChartsView, OctaveMapNamesFollowTheTimersTurn) {

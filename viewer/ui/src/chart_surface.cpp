@@ -58,6 +58,18 @@ void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts) {
     }
 }
 
+void paintSunkenBorder(QPainter& painter, QSize size) {
+    const int w = size.width(), h = size.height();
+    painter.fillRect(0, 0, w, 1, QColor(128, 128, 128));
+    painter.fillRect(0, 0, 1, h, QColor(128, 128, 128));
+    painter.fillRect(1, 1, w - 2, 1, QColor(64, 64, 64));
+    painter.fillRect(1, 1, 1, h - 2, QColor(64, 64, 64));
+    painter.fillRect(0, h - 1, w, 1, Qt::white);
+    painter.fillRect(w - 1, 0, 1, h, Qt::white);
+    painter.fillRect(1, h - 2, w - 2, 1, QColor(192, 192, 192));
+    painter.fillRect(w - 2, 1, 1, h - 2, QColor(192, 192, 192));
+}
+
 void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
     paintChartLines(painter, list.lines);
     painter.setBrush(Qt::NoBrush);
@@ -81,6 +93,8 @@ ChartSurface::ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent)
 
 void ChartSurface::clear() {
     image_.fill(Qt::black);
+    background_ = image_;
+    drawn_.clear();
     update();
 }
 
@@ -88,12 +102,15 @@ void ChartSurface::draw(const ChartDrawList& list) {
     QPainter painter(&image_);
     painter.setFont(chartFont());
     paintChartDrawList(painter, list);
+    drawn_.push_back(list);
     update();
 }
 
 void ChartSurface::setDrawing(const Bitmap& picture) {
     // Painting text later is fastest on the raster engine's own 32-bit format.
     image_ = toImage(picture).convertToFormat(QImage::Format_RGB32);
+    background_ = image_;
+    drawn_.clear();
     update();
 }
 
@@ -112,29 +129,18 @@ QImage ChartSurface::picture() const {
 
 void ChartSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    // Sunken: dark on the top and left edges, light on the bottom and right.
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(Qt::white);
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(QColor(192, 192, 192));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
-    // The chart keeps its logical size; a scaled window draws it, and its text, scaled once.
+    painter.fillRect(rect(), Qt::black);
+    paintSunkenBorder(painter, size());
+    // The chart keeps its logical size; a scaled window draws it scaled once. Lines and texts drawn on
+    // the chart are painted again here, so that their text is as sharp as the screen allows.
     const double scale = LogicalLayout::scaleOf(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
     painter.scale(scale, scale);
-    painter.drawImage(kBorder, kBorder, image_);
+    painter.drawImage(kBorder, kBorder, background_);
     painter.translate(kBorder, kBorder);
     painter.setClipRect(image_.rect());
     painter.setFont(chartFont());
+    for (const ChartDrawList& list : drawn_) paintChartDrawList(painter, list);
     paintChartDrawList(painter, overlay_);
 }
 

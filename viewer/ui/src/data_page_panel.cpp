@@ -5,6 +5,7 @@
 #include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/surface_view.h"
 #include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/viewer/chart_surface.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
@@ -58,20 +59,7 @@ void StripSurfaceView::showBitmap(const Bitmap& bitmap) {
 void StripSurfaceView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    // Sunken: dark above and to the left, light below and to the right.
-    const int w = width() - 1, h = height() - 1;
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(0, 0, w, 0);
-    painter.drawLine(0, 0, 0, h);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(1, 1, w - 1, 1);
-    painter.drawLine(1, 1, 1, h - 1);
-    painter.setPen(Qt::white);
-    painter.drawLine(0, h, w, h);
-    painter.drawLine(w, 0, w, h);
-    painter.setPen(kPanelGrey);
-    painter.drawLine(1, h - 1, w - 1, h - 1);
-    painter.drawLine(w - 1, 1, w - 1, h - 1);
+    paintSunkenBorder(painter, size());
     painter.setClipRect(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
     // The strip keeps its logical size; a scaled window draws it scaled once, here.
     const double scale = LogicalLayout::scaleOf(this);

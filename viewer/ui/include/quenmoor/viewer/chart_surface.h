@@ -17,6 +17,10 @@ QFont chartFont();
 void paintChartDrawList(QPainter& painter, const ChartDrawList& list);
 void paintChartLines(QPainter& painter, const std::vector<ChartLine>& lines);
 void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts);
+// A 2-pixel sunken border round a surface of the given size: dark above and to the left, light below
+// and to the right. Filled rectangles meet without gaps or overlaps at every device pixel ratio,
+// where 1-pixel lines do not.
+void paintSunkenBorder(QPainter& painter, QSize size);
 
 // A black drawing surface with a 2-pixel sunken border around its drawing area; it keeps what was
 // painted on its image until it is cleared. Fixed decorations (the surface's circle, lines and
@@ -43,7 +47,10 @@ class ChartSurface : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The drawing at its logical size, and the picture it started from with the lists drawn on it since.
     QImage image_;
+    QImage background_;
+    std::vector<ChartDrawList> drawn_;
     ChartDrawList overlay_;
 };
 
