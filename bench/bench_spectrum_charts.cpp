@@ -9,6 +9,7 @@
 #include "quenmoor/viewer/data_page/spectrum_charts.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,21 @@ void BM_OctaveChartShown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OctaveChartShown)->Unit(benchmark::kMillisecond);
+
+// One repaint of the octave chart on a screen of pixel ratio 1, 1.5 and 2 (the argument in tenths):
+// the picture, the chart's draw list painted again at the screen's resolution, and the border.
+void BM_OctaveChartRepaint(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0)) / 10.0;
+    ChartSurface surface(792, 516, nullptr);
+    surface.draw(DrawOctaveChart(chartSourceOf(voicedSpectrum()), kBinWidth, {}).drawing);
+    QImage screen(surface.size() * ratio, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        surface.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_OctaveChartRepaint)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

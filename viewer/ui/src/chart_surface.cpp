@@ -131,16 +131,20 @@ void ChartSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     paintSunkenBorder(painter, size());
-    // The chart keeps its logical size; a scaled window draws it scaled once. Lines and texts drawn on
-    // the chart are painted again here, so that their text is as sharp as the screen allows.
+    // The chart keeps its logical size; a scaled window or screen draws it scaled once. There the lines
+    // and texts drawn on the chart are painted again, so that the text is as sharp as the screen
+    // allows; at one screen pixel to the logical pixel the drawing is already what shows.
     const double scale = LogicalLayout::scaleOf(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
     painter.scale(scale, scale);
-    painter.drawImage(kBorder, kBorder, background_);
+    const QTransform toScreen = painter.deviceTransform();
+    const bool logicalPixels = toScreen.m11() == 1.0 && toScreen.m22() == 1.0;
+    painter.drawImage(kBorder, kBorder, logicalPixels ? image_ : background_);
     painter.translate(kBorder, kBorder);
     painter.setClipRect(image_.rect());
     painter.setFont(chartFont());
-    for (const ChartDrawList& list : drawn_) paintChartDrawList(painter, list);
+    if (!logicalPixels)
+        for (const ChartDrawList& list : drawn_) paintChartDrawList(painter, list);
     paintChartDrawList(painter, overlay_);
 }
 
