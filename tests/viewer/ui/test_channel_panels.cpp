@@ -371,6 +371,8 @@ TEST_F(ChannelPanelsTest, AStoredDeviceThatIsGoneIsShownAsReplacedByTheDefault) 
     EXPECT_TRUE(combo("Devices2")->toolTip().contains("\"Gone\" is not present"))
         << combo("Devices2")->toolTip().toStdString();
     EXPECT_TRUE(combo("Devices3")->toolTip().isEmpty());
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
+        form->channelPanel(2).grab().save(QString::fromLocal8Bit(dir) + "/channel-panel-device-gone.png");
 }
 
 TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
