@@ -145,7 +145,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
                                                   : failed);
     context.out << items.size() << " recording" << (items.size() == 1 ? "" : "s") << ": " << processed
                 << " processed, " << rejected << " rejected, " << failed << " failed\n";
-    return batchExitStatus(items);
+    return batchExitStatus(items, window.listingError);
 }
 
 } // namespace quenmoor::cli

@@ -5,12 +5,14 @@
 #include "cli_run.h"
 
 #include "test_support.h"
+#include "unprivileged_child.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +117,22 @@ TEST(Cli, ImportTakesSoundFilesInAndNamesThoseItCannot) {
                 HasSubstr("cd.wav\tcd (2).wav\tconverted\n"));
     EXPECT_EQ(cli({"process", "--root", root}).status, 0);
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "cd (2)" / "cd (2) (g).png"));
+}
+
+TEST(Cli, ProcessSaysWhenItCannotListTheWavesFolderAndEndsWithStatusOne) {
+    test::TempFolder folder;
+    const std::string root = folder.path().string();
+    ASSERT_EQ(cli({"process", "--root", root}).status, 0);
+    fs::permissions(folder.path() / "Waves", fs::perms::none);
+    // 0 when the tool said why and ended with 1, else 10 + its status.
+    const std::optional<int> result = test::runUnprivileged([&] {
+        const ToolRun run = cli({"process", "--root", root});
+        const bool said = run.err.find("Could not list the folder") != std::string::npos;
+        return run.status == 1 && said ? 0 : 10 + run.status;
+    });
+    fs::permissions(folder.path() / "Waves", fs::perms::owner_all);
+    if (!result) GTEST_SKIP() << "no unprivileged process could be started";
+    EXPECT_EQ(*result, 0);
 }
 
 // Every file under the folder, by its path relative to it, with its bytes.

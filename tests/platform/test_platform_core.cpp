@@ -8,10 +8,13 @@
 #include "quenmoor/platform/wav_header.h"
 
 #include "test_support.h"
+#include "unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
@@ -214,6 +217,56 @@ TEST(Files, ReadOnlyAndSubfolders) {
     auto subfolders = listSubfolders(folder.path());
     std::sort(subfolders.begin(), subfolders.end());
     EXPECT_EQ(subfolders, (std::vector<std::string>{"!source", "one"}));
+}
+
+TEST(Files, AListingThatFailsSaysSoInsteadOfListingNothing) {
+    TempFolder folder;
+    test::writeFile(folder.path() / "file", {1});
+    const fs::path notAFolder = folder.path() / "file";
+    std::error_code error;
+    EXPECT_TRUE(listFiles(notAFolder, ".wav", error).empty());
+    EXPECT_EQ(error, std::errc::not_a_directory);
+    EXPECT_EQ(listingFailure(notAFolder, error),
+              "Could not list the folder \"" + notAFolder.string() + "\": " + error.message());
+    EXPECT_TRUE(listSubfolders(notAFolder, error).empty());
+    EXPECT_EQ(error, std::errc::not_a_directory);
+    EXPECT_THROW(listFiles(notAFolder, ".wav"), FileError);
+    EXPECT_THROW(listSubfolders(notAFolder), FileError);
+
+    // A missing folder is no failure, and a good listing clears an earlier error.
+    EXPECT_TRUE(listFiles(folder.path() / "missing", ".wav", error).empty());
+    EXPECT_FALSE(error);
+    listSubfolders(notAFolder, error);
+    EXPECT_TRUE(listSubfolders(folder.path() / "missing", error).empty());
+    EXPECT_FALSE(error);
+}
+
+TEST(Files, AnUnreadableFolderOrHiddenListIsAFailedListing) {
+    TempFolder folder;
+    const fs::path locked = folder.path() / "locked", open = folder.path() / "open";
+    for (const fs::path& f : {locked, open}) {
+        fs::create_directory(f);
+        test::writeFile(f / "a.wav", {1});
+    }
+    test::writeFile(open / ".hidden", bytesOf("a.wav\n"));
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(open, fs::perms::all);
+    fs::permissions(locked, fs::perms::none);
+    fs::permissions(open / ".hidden", fs::perms::none);
+    const std::optional<int> failed = test::runUnprivileged([&] {
+        int failures = 0;
+        std::error_code error;
+        if (!listFiles(locked, ".wav", error).empty() || error != std::errc::permission_denied) failures |= 1;
+        if (!listSubfolders(locked, error).empty() || error != std::errc::permission_denied) failures |= 2;
+        // The list that hides a.wav cannot be read: a.wav is listed, and the listing says it failed.
+        listFiles(open, ".wav", error);
+        if (error != std::errc::permission_denied) failures |= 4;
+        return failures;
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (!failed) GTEST_SKIP() << "no unprivileged process could be started";
+    EXPECT_EQ(*failed, 0)
+        << "bit 1: files of the locked folder, 2: its sub-folders, 4: the unreadable .hidden";
 }
 
 TEST(InstalledLayout, CreatesWhatIsMissingAndKeepsTheUsersFiles) {

@@ -24,9 +24,21 @@ std::string lastError() {
     return errno ? std::strerror(errno) : std::string{};
 }
 
-std::vector<std::string> hiddenNames(const fs::path& folder) {
+constexpr const char* kListOperation = "list the folder";
+
+// The names a folder's ".hidden" file lists. A folder without one hides nothing; one that cannot be
+// read sets error, since the listing would show what it hides.
+std::vector<std::string> hiddenNames(const fs::path& folder, std::error_code& error) {
     std::vector<std::string> names;
-    std::ifstream in(folder / ".hidden", std::ios::binary);
+    const fs::path list = folder / ".hidden";
+    errno = 0;
+    std::ifstream in(list, std::ios::binary);
+    if (!in) {
+        const int reason = errno ? errno : EIO;
+        std::error_code ec;
+        if (fs::exists(list, ec) && !error) error = std::error_code(reason, std::generic_category());
+        return names;
+    }
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -37,6 +49,28 @@ std::vector<std::string> hiddenNames(const fs::path& folder) {
 
 bool hiddenIn(const std::string& name, const std::vector<std::string>& hidden) {
     return (!name.empty() && name[0] == '.') || std::find(hidden.begin(), hidden.end(), name) != hidden.end();
+}
+
+// Calls take for each entry of a folder. A missing folder has none; a folder that cannot be read,
+// or whose reading fails part-way, sets error. take judges its entry with its own error code: an
+// entry gone meanwhile, or a dangling link, is just no file.
+template <class Take> void forEachEntry(const fs::path& folder, std::error_code& error, Take take) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory) return;
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        take(*it, entryError);
+        if (entryError && entryError != std::errc::no_such_file_or_directory && !error) error = entryError;
+    }
+    if (ec && !error) error = ec;
+}
+
+template <class List> std::vector<std::string> throwingListing(const fs::path& folder, List list) {
+    std::error_code error;
+    std::vector<std::string> names = list(error);
+    if (error) throw FileError(kListOperation, folder, error.message());
+    return names;
 }
 
 } // namespace
@@ -120,7 +154,8 @@ void createFolder(const fs::path& path) {
 }
 
 bool isHidden(const fs::path& path) {
-    return hiddenIn(path.filename().string(), hiddenNames(path.parent_path()));
+    std::error_code unreadable; // an unreadable list hides nothing; writing to it would fail
+    return hiddenIn(path.filename().string(), hiddenNames(path.parent_path(), unreadable));
 }
 
 void setHidden(const fs::path& path) {
@@ -149,28 +184,43 @@ bool isReadOnly(const fs::path& path) {
                       fs::perms::none;
 }
 
-std::vector<std::string> listFiles(const fs::path& folder, const std::string& extension) {
+std::vector<std::string> listFiles(const fs::path& folder, const std::string& extension,
+                                   std::error_code& error) {
+    error.clear();
     std::vector<std::string> names;
-    std::error_code ec;
-    const auto hidden = hiddenNames(folder);
+    const auto hidden = hiddenNames(folder, error);
     const std::string ext = lowercased(extension);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().filename().string();
-        if (hiddenIn(name, hidden)) continue;
-        if (name.size() < ext.size() || lowercased(name.substr(name.size() - ext.size())) != ext) continue;
+    forEachEntry(folder, error, [&](const fs::directory_entry& entry, std::error_code& entryError) {
+        if (!entry.is_regular_file(entryError)) return;
+        const std::string name = entry.path().filename().string();
+        if (hiddenIn(name, hidden)) return;
+        if (name.size() < ext.size() || lowercased(name.substr(name.size() - ext.size())) != ext) return;
         names.push_back(name);
-    }
+    });
     sortWithoutCase(names);
     return names;
 }
 
-std::vector<std::string> listSubfolders(const fs::path& folder) {
+std::vector<std::string> listFiles(const fs::path& folder, const std::string& extension) {
+    return throwingListing(folder,
+                           [&](std::error_code& error) { return listFiles(folder, extension, error); });
+}
+
+std::vector<std::string> listSubfolders(const fs::path& folder, std::error_code& error) {
+    error.clear();
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    forEachEntry(folder, error, [&](const fs::directory_entry& entry, std::error_code& entryError) {
+        if (entry.is_directory(entryError)) names.push_back(entry.path().filename().string());
+    });
     return names;
+}
+
+std::vector<std::string> listSubfolders(const fs::path& folder) {
+    return throwingListing(folder, [&](std::error_code& error) { return listSubfolders(folder, error); });
+}
+
+std::string listingFailure(const fs::path& folder, const std::error_code& error) {
+    return describe(kListOperation, folder, error.message());
 }
 
 } // namespace quenmoor

@@ -136,7 +136,9 @@ fs::path recorderProgram(const RootFolder& root) {
 }
 
 void RereadListing(ProcessingWindowState& state) {
-    state.fileEntries = listFiles(state.wavesFolder(), ".wav");
+    std::error_code error;
+    state.fileEntries = listFiles(state.wavesFolder(), ".wav", error);
+    state.listingError = error ? listingFailure(state.wavesFolder(), error) : std::string{};
     state.selectedIndex = -1;
     state.sequence.enabled = false;
 }
@@ -359,6 +361,12 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
 
     for (;;) {
         RereadListing(state);
+        if (!state.listingError.empty()) {
+            // Without a listing the batch cannot tell what waits, nor what is hidden from it.
+            collectAll();
+            showMessage(hooks.message, state.listingError);
+            break;
+        }
         const auto next = std::find_if(state.fileEntries.begin(), state.fileEntries.end(),
                                        [&](const std::string& name) { return !tried.contains(name); });
         if (next == state.fileEntries.end()) {
@@ -426,7 +434,8 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
     return items;
 }
 
-int batchExitStatus(const std::vector<BatchItem>& items) {
+int batchExitStatus(const std::vector<BatchItem>& items, const std::string& listingError) {
+    if (!listingError.empty()) return 1;
     for (const BatchItem& item : items)
         if (item.result != BatchResult::Processed) return 1;
     return 0;

@@ -100,10 +100,10 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     shape1->setGeometry(0, 0, 800, 561);
     shape1->setAutoFillBackground(true);
 
-    bar_ = new QWidget(this);
-    bar_->setObjectName(QStringLiteral("bar"));
-    bar_->setGeometry(0, 22, 800, 3);
-    bar_->setAutoFillBackground(true);
+    dividerLine_ = new QWidget(this);
+    dividerLine_->setObjectName(QStringLiteral("bar"));
+    dividerLine_->setGeometry(0, 22, 800, 3);
+    dividerLine_->setAutoFillBackground(true);
 
     auto& processing = state_.processing;
     const std::array<QPoint, 8> places{QPoint(),  {10, 32},   {271, 32},  {532, 32},
@@ -155,9 +155,9 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     // Created last so that it lies in front of "Record" and "Process".
     badFileButton_ = makeButton("BadFile", kBadFileCaption, {439, 568, 241, 26}, 9.75);
 
-    refresher_ = new QTimer(this);
-    refresher_->setObjectName(QStringLiteral("Refresher"));
-    refresher_->setInterval(kRefresherInterval);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setObjectName(QStringLiteral("Refresher"));
+    refreshTimer_->setInterval(kRefresherInterval);
 
     hooks_.yield = [this] {
         syncFromState();
@@ -187,7 +187,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     connect(batchButton_, &QPushButton::clicked, this, &ProcessingWindow::batchInvoked);
     connect(recordButton_, &QPushButton::clicked, this, &ProcessingWindow::recordClicked);
     connect(closeButton_, &QPushButton::clicked, this, &ProcessingWindow::closeClicked);
-    connect(refresher_, &QTimer::timeout, this, &ProcessingWindow::refresherTick);
+    connect(refreshTimer_, &QTimer::timeout, this, &ProcessingWindow::refresherTick);
 
     OpenProcessingWindow(state_);
     syncFromState();
@@ -204,6 +204,7 @@ ProcessingWindow::~ProcessingWindow() = default;
 void ProcessingWindow::applyListing() {
     const QSignalBlocker blocker(recordingList_);
     showEntries(recordingList_, state_.fileEntries);
+    recordingList_->setToolTip(QString::fromStdString(state_.listingError));
     fitRowsToView(recordingList_);
     if (state_.selectedIndex >= 0 && state_.selectedIndex < recordingList_->count()) {
         recordingList_->setCurrentRow(state_.selectedIndex);
@@ -218,6 +219,7 @@ void ProcessingWindow::applyListing() {
 
 void ProcessingWindow::syncFromState() {
     applyListing();
+    syncTitle();
     apply(recordingList_, state_.file1);
     apply(recordButton_, state_.recorder);
     apply(badFileButton_, state_.badFile);
@@ -235,8 +237,8 @@ void ProcessingWindow::syncFromState() {
         pictures_[k]->update();
     }
     glyphView_->update();
-    if (state_.refresherRunning && !refresher_->isActive()) refresher_->start();
-    if (!state_.refresherRunning && refresher_->isActive()) refresher_->stop();
+    if (state_.refresherRunning && !refreshTimer_->isActive()) refreshTimer_->start();
+    if (!state_.refresherRunning && refreshTimer_->isActive()) refreshTimer_->stop();
 }
 
 void ProcessingWindow::fileChosen(int row) {
@@ -273,9 +275,16 @@ void ProcessingWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ProcessingWindow::showStatus(const std::string& status) {
-    // The title stays the window's name; the outcome follows it.
-    setWindowTitle(
-        QStringLiteral("%1 \u2014 %2").arg(QString::fromUtf8(kWindowTitle), QString::fromStdString(status)));
+    status_ = status;
+    syncTitle();
+}
+
+void ProcessingWindow::syncTitle() {
+    // The title stays the window's name; the outcome follows it, or first why the list is empty.
+    const std::string& shown = state_.listingError.empty() ? status_ : state_.listingError;
+    setWindowTitle(shown.empty() ? QString::fromUtf8(kWindowTitle)
+                                 : QStringLiteral("%1 \u2014 %2")
+                                       .arg(QString::fromUtf8(kWindowTitle), QString::fromStdString(shown)));
 }
 
 void ProcessingWindow::recordClicked() {

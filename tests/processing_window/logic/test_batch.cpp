@@ -103,4 +103,14 @@ TEST_F(BatchTest, TakesARecordingSavedWhileItRunsAndEndsWithStatusZero) {
     EXPECT_EQ(batchExitStatus({}), 0) << "nothing waiting is no failure";
 }
 
+TEST_F(BatchTest, AWavesFolderThatCannotBeListedEndsTheBatchWithItsReason) {
+    fs::remove_all(temp.root().waves());
+    test::writeFile(temp.root().waves(), {1});
+    const auto items = run();
+    EXPECT_TRUE(items.empty());
+    EXPECT_THAT(window.listingError, HasSubstr("Could not list the folder"));
+    EXPECT_THAT(messages, ElementsAre(window.listingError));
+    EXPECT_EQ(batchExitStatus(items, window.listingError), 1);
+}
+
 } // namespace

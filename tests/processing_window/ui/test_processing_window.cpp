@@ -405,4 +405,23 @@ TEST_F(ProcessingWindowTest, TabWalksTheShownControlsInReadingOrder) {
     EXPECT_EQ(test::tabWalk(form.get(), "BadFile").join(' ').toStdString(), "BadFile");
 }
 
+TEST_F(ProcessingWindowTest, AWavesFolderThatCannotBeListedIsSaidInTheTitleAndOnTheList) {
+    fs::remove_all(temp.root().waves());
+    test::writeFile(temp.root().waves(), {1});
+    open();
+    EXPECT_EQ(file1()->count(), 0);
+    EXPECT_THAT(form->windowTitle().toStdString(),
+                StartsWith("Harmonic Processing \u2014 Could not list the folder"));
+    EXPECT_THAT(file1()->toolTip().toStdString(), StartsWith("Could not list the folder"));
+
+    // Once it can be listed again, the next refresh shows it and the title is the window's name.
+    fs::remove(temp.root().waves());
+    fs::create_directory(temp.root().waves());
+    addRecording("a.wav", test::toneRecording());
+    form->refresherTick();
+    EXPECT_THAT(listed(), ElementsAre("a.wav"));
+    EXPECT_EQ(form->windowTitle(), "Harmonic Processing");
+    EXPECT_TRUE(file1()->toolTip().isEmpty());
+}
+
 } // namespace

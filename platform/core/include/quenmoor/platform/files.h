@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quenmoor {
@@ -48,10 +49,19 @@ void setReadOnly(const std::filesystem::path& path);
 bool isReadOnly(const std::filesystem::path& path);
 
 // The regular, non-hidden files of a folder whose names end in the extension (compared without
-// regard to case, e.g. ".wav"), sorted by name without regard to case. A missing folder lists nothing.
+// regard to case, e.g. ".wav"), sorted by name without regard to case. A missing folder lists
+// nothing. A folder that cannot be read (no permission, a file in its place, an unreadable ".hidden"
+// list) sets error and lists what could be read.
+std::vector<std::string> listFiles(const std::filesystem::path& folder, const std::string& extension,
+                                   std::error_code& error);
+// The same, throwing FileError where error would be set.
 std::vector<std::string> listFiles(const std::filesystem::path& folder, const std::string& extension);
-// The sub-folder names of a folder, in no particular order; a missing folder lists nothing.
+// The sub-folder names of a folder, in no particular order; a missing folder lists nothing, one that
+// cannot be read sets error (or, in the second form, throws FileError).
+std::vector<std::string> listSubfolders(const std::filesystem::path& folder, std::error_code& error);
 std::vector<std::string> listSubfolders(const std::filesystem::path& folder);
+// What a failed listing says: Could not list the folder "…": the reason.
+std::string listingFailure(const std::filesystem::path& folder, const std::error_code& error);
 
 // Little-endian field access on byte buffers.
 inline std::uint16_t readLE16(const std::uint8_t* p) {

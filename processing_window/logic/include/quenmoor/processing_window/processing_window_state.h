@@ -41,6 +41,7 @@ struct ProcessingWindowState {
     bool refresherRunning = true; // the 4096 ms listing timer
 
     std::vector<std::string> fileEntries; // File1's listing
+    std::string listingError;             // why Waves could not be listed when last read; empty when it was
     int selectedIndex = -1;               // File1's selection, -1 for none
 
     std::filesystem::path wavesFolder() const { return processing.program.root.waves(); }
@@ -111,7 +112,8 @@ std::filesystem::path recorderProgram(const RootFolder& root);
 // when something waits, enables "Close" and turns the listing refresh on.
 void OpenProcessingWindow(ProcessingWindowState& state);
 
-// Re-reads File1's listing; the selection is lost, so "Process" is disabled again.
+// Re-reads File1's listing; the selection is lost, so "Process" is disabled again. A Waves folder
+// that cannot be listed leaves listingError saying why.
 void RereadListing(ProcessingWindowState& state);
 
 // File1 clicked on entry index: judges the recording and either prepares the window for a run or
@@ -150,7 +152,8 @@ std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseco
 
 // "Batch Process", and the command-line tool's process command: runs every recording of Waves,
 // in listing order, reading the listing again before each one so that a recording saved meanwhile
-// is taken too. A recording the check rejects is left in Waves untouched and never run; one that
+// is taken too. A Waves folder that cannot be listed ends the batch, said through the message hook.
+// A recording the check rejects is left in Waves untouched and never run; one that
 // cannot be read or whose run fails stays there as well. Each recording is tried once, so the
 // batch always ends. Before anything runs it asks once whether to replace the voicings that exist
 // already; on a no, their recordings are kept waiting (a recording saved meanwhile over such a
@@ -159,8 +162,9 @@ std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseco
 // threads while the next is analysed; the voicings are byte for byte those of jobs = 1.
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs = 1);
 
-// The exit status of a batch for the command line: 0 when every recording was processed, else 1.
-int batchExitStatus(const std::vector<BatchItem>& items);
+// The exit status of a batch for the command line: 0 when every recording was processed and Waves
+// could be listed, else 1.
+int batchExitStatus(const std::vector<BatchItem>& items, const std::string& listingError = {});
 
 // "Record": puts the hidden, read-only recording template into Waves and starts the recorder on it,
 // in the Waves folder, so that a recording saved there under a new name is listed. A missing

@@ -60,15 +60,17 @@ class ProcessingWindow : public QDialog {
 
   private:
     void showStatus(const std::string& status);
+    void syncTitle();
     void applyListing();
     void showAddMenu(const QPoint& globalPosition);
 
     ProcessingWindowState state_;
     ProcessingWindowHooks hooks_;
+    std::string status_; // what the last run or batch made, shown in the title
 
     std::array<SurfaceView*, 8> pictures_{}; // Picture1..Picture7 at 1..7
     SurfaceView* glyphView_ = nullptr;       // Picture8
-    QWidget* bar_ = nullptr;
+    QWidget* dividerLine_ = nullptr;
     QListWidget* recordingList_ = nullptr;       // File1
     QPushButton* recordButton_ = nullptr;        // Recorder
     QPushButton* badFileButton_ = nullptr;       // BadFile
@@ -76,7 +78,7 @@ class ProcessingWindow : public QDialog {
     QPushButton* processButton_ = nullptr;       // Sequence
     QPushButton* closeButton_ = nullptr;         // Done
     std::array<QPushButton*, 3> stageButtons_{}; // WaveMap, LogFFT, SaveMaps
-    QTimer* refresher_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;
 };
 
 } // namespace quenmoor
