@@ -33,22 +33,22 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
                                QWidget* parent)
     : QWidget(parent), state_(state), hooks_(std::move(hooks)), inputs_(std::move(inputs)),
       inputList_(new QComboBox(this)), recordButton_(new QPushButton(tr("Record"), this)),
-      meter_(new QProgressBar(this)),
+      levelMeter_(new QProgressBar(this)),
       clipLabel_(new QLabel(tr("Clipping: turn the input down or move back"), this)),
       timeLabel_(new QLabel(this)), nameEdit_(new QLineEdit(this)),
       saveButton_(new QPushButton(tr("Save"), this)), statusLabel_(new QLabel(this)),
-      display_(new QTimer(this)), firstSound_(new QTimer(this)) {
+      displayTimer_(new QTimer(this)), firstSoundTimer_(new QTimer(this)) {
     setWindowTitle(tr("Quenmoor Recorder"));
     for (const QAudioDevice& input : inputs_) inputList_->addItem(input.description());
-    meter_->setRange(0, 1000);
-    meter_->setTextVisible(false);
+    levelMeter_->setRange(0, 1000);
+    levelMeter_->setTextVisible(false);
     clipLabel_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
     nameEdit_->setPlaceholderText(tr("Name of the recording"));
     statusLabel_->setWordWrap(true);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Input:"), inputList_);
-    form->addRow(tr("Level:"), meter_);
+    form->addRow(tr("Level:"), levelMeter_);
     form->addRow(QString(), clipLabel_);
     form->addRow(tr("Length:"), timeLabel_);
     auto* saveRow = new QHBoxLayout;
@@ -65,10 +65,10 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
             [this] { state_.recording ? stopRecording() : startRecording(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { save(nameEdit_->text()); });
     connect(nameEdit_, &QLineEdit::returnPressed, this, [this] { save(nameEdit_->text()); });
-    display_->setInterval(100);
-    connect(display_, &QTimer::timeout, this, &RecorderWindow::sync);
-    firstSound_->setSingleShot(true);
-    connect(firstSound_, &QTimer::timeout, this, [this] {
+    displayTimer_->setInterval(100);
+    connect(displayTimer_, &QTimer::timeout, this, &RecorderWindow::sync);
+    firstSoundTimer_->setSingleShot(true);
+    connect(firstSoundTimer_, &QTimer::timeout, this, [this] {
         if (state_.recording && state_.captured.frames() == 0)
             inputFailed(tr("it gave no sound within %1 seconds; another program may be holding it, or it "
                            "may be disconnected")
@@ -117,8 +117,8 @@ void RecorderWindow::startRecording() {
         return;
     }
     connect(stream_, &QIODevice::readyRead, this, &RecorderWindow::takeAvailable);
-    firstSound_->start(kFirstSoundLimitMs);
-    display_->start();
+    firstSoundTimer_->start(kFirstSoundLimitMs);
+    displayTimer_->start();
     statusLabel_->setText(tr("Recording from %1").arg(input.description()));
     sync();
 }
@@ -177,8 +177,8 @@ void RecorderWindow::inputFailed(const QString& why) {
 }
 
 void RecorderWindow::releaseInput() {
-    display_->stop();
-    firstSound_->stop();
+    displayTimer_->stop();
+    firstSoundTimer_->stop();
     if (source_) {
         source_->disconnect(this);
         source_->stop();
@@ -192,7 +192,7 @@ void RecorderWindow::sync() {
     recordButton_->setEnabled(!inputs_.isEmpty());
     inputList_->setEnabled(!state_.recording);
     saveButton_->setEnabled(!state_.recording && state_.captured.frames() > 0);
-    meter_->setValue(state_.recording ? static_cast<int>(state_.meter.fraction() * 1000) : 0);
+    levelMeter_->setValue(state_.recording ? static_cast<int>(state_.meter.fraction() * 1000) : 0);
     clipLabel_->setVisible(state_.meter.clipping());
     timeLabel_->setText(QString::fromStdString(ElapsedText(state_)));
 }

@@ -65,14 +65,14 @@ class RecorderWindow : public QWidget {
 
     QComboBox* inputList_;
     QPushButton* recordButton_;
-    QProgressBar* meter_;
+    QProgressBar* levelMeter_;
     QLabel* clipLabel_;
     QLabel* timeLabel_;
     QLineEdit* nameEdit_;
     QPushButton* saveButton_;
     QLabel* statusLabel_;
-    QTimer* display_;
-    QTimer* firstSound_;
+    QTimer* displayTimer_;
+    QTimer* firstSoundTimer_;
 };
 
 } // namespace quenmoor
