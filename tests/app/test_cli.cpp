@@ -123,7 +123,13 @@ TEST(Cli, ProcessSaysWhenItCannotListTheWavesFolderAndEndsWithStatusOne) {
     test::TempFolder folder;
     const std::string root = folder.path().string();
     ASSERT_EQ(cli({"process", "--root", root}).status, 0);
-    fs::permissions(folder.path() / "Waves", fs::perms::none);
+    // The child may use everything of the root, but the Waves folder it can only pass through.
+    fs::permissions(folder.path(), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+        fs::permissions(entry.path(), fs::perms::all);
+    fs::permissions(folder.path() / "Waves",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::remove);
     // 0 when the tool said why and ended with 1, else 10 + its status.
     const std::optional<int> result = test::runUnprivileged([&] {
         const ToolRun run = cli({"process", "--root", root});
