@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using namespace quenmoor;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -165,6 +166,16 @@ TEST(Catalogue, SortedWithoutRegardToCaseAndWithoutSourceFolder) {
     EXPECT_THAT(listCatalogue(folder.path()),
                 ElementsAre("!Source", "Alpha", "alpha two", "beta", "gamma", "Zeta"));
     EXPECT_THAT(listCatalogue(folder.path() / "missing"), IsEmpty());
+
+    // A Matrices folder that cannot be listed is said, not shown as an empty catalogue.
+    std::vector<std::string> shown;
+    const MessageFn message = [&](const std::string& text) { shown.push_back(text); };
+    EXPECT_THAT(listCatalogue(folder.path() / "a file.vec", message), IsEmpty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0], HasSubstr("Could not list the folder"));
+    shown.clear();
+    listCatalogue(folder.path(), message);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(VisualKeys, EmptyLinesAreSkippedAndAtMostAHundredKept) {

@@ -41,8 +41,10 @@ std::vector<std::string> readVisualKeys(const fs::path& file, const MessageFn& m
     return keys;
 }
 
-std::vector<std::string> listCatalogue(const fs::path& matrices) {
-    std::vector<std::string> names = listSubfolders(matrices);
+std::vector<std::string> listCatalogue(const fs::path& matrices, const MessageFn& message) {
+    std::error_code error;
+    std::vector<std::string> names = listSubfolders(matrices, error);
+    if (error) showMessage(message, listingFailure(matrices, error));
     std::erase(names, std::string("!source"));
     sortWithoutCase(names);
     return names;
@@ -83,7 +85,7 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     for (std::size_t i = 0; i < state.gallery.matrixTitles.size(); ++i)
         state.gallery.matrixTitles[i] = titles[i % 6];
 
-    RefreshCatalogue(state);
+    RefreshCatalogue(state, hooks.message);
 
     state.gallery.visualKeys = readVisualKeys(state.visualsFile(), hooks.message);
     state.gallery.visualKeyCount = static_cast<int>(state.gallery.visualKeys.size());
@@ -99,8 +101,8 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
     state.dataPage.showFlats = true;
 }
 
-void RefreshCatalogue(ViewerState& state) {
-    state.catalogue.listings = listCatalogue(state.program.root.matrices());
+void RefreshCatalogue(ViewerState& state, const MessageFn& message) {
+    state.catalogue.listings = listCatalogue(state.program.root.matrices(), message);
     state.catalogue.listingsChosen = -1;
 }
 
@@ -124,7 +126,7 @@ void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
 
     if (hooks.openProcessingWindow) hooks.openProcessingWindow();
 
-    RefreshCatalogue(state);
+    RefreshCatalogue(state, hooks.message);
     const std::string& processed = state.program.processedVoicing;
     if (!processed.empty()) {
         int found = -1;

@@ -106,15 +106,17 @@ struct ViewerHooks {
 std::vector<std::string> readVisualKeys(const std::filesystem::path& file, const MessageFn& message = {});
 
 // The sub-folders of the Matrices folder except "!source" (exact case), sorted without regard to
-// case; a missing folder gives an empty catalogue.
-std::vector<std::string> listCatalogue(const std::filesystem::path& matrices);
+// case; a missing folder gives an empty catalogue, one that cannot be listed gives what could be
+// read and a report through message.
+std::vector<std::string> listCatalogue(const std::filesystem::path& matrices, const MessageFn& message = {});
 
 // Start-up of the main window, steps in order: curtain, splash, device restore, tables, catalogue,
 // shortcuts, flags and the Chroma timer.
 void StartUp(ViewerState& state, const ViewerHooks& hooks);
 
-// Clears the catalogue and lists the Matrices folder again; nothing is chosen afterwards.
-void RefreshCatalogue(ViewerState& state);
+// Clears the catalogue and lists the Matrices folder again; nothing is chosen afterwards. A listing
+// that fails is reported through message.
+void RefreshCatalogue(ViewerState& state, const MessageFn& message = {});
 
 // Sets the catalogue choice as the user would; the choice handler runs only when the choice changes.
 // While a voicing loads under the curtain a new choice is refused.
