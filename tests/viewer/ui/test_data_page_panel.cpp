@@ -190,6 +190,19 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
     EXPECT_EQ(again.state().dataPage.referencePitch, 415);
 }
 
+TEST_F(DataPagePanelTest, AReferencePitchThatCannotBeKeptIsSaid) {
+    open();
+    std::vector<std::string> messages;
+    form.hooks().message = [&](const std::string& text) { messages.push_back(text); };
+    fs::create_directories(temp.root().source() / "quenmoor.ini"); // a folder where the file goes
+    DataPagePanel& page = form.dataPage();
+    page.askReferencePitch = [](double) -> std::optional<double> { return 415; };
+    page.stripMenu(StripSurface::Magnitude)->actions()[2]->trigger();
+    EXPECT_EQ(form.state().dataPage.referencePitch, 415) << "kept for this session";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Could not keep the reference pitch in"), std::string::npos) << messages[0];
+}
+
 TEST_F(DataPagePanelTest, TheStripMenuExportsTheSpectrumAndSavesTheStrip) {
     open();
     DataPagePanel& page = form.dataPage();

@@ -139,7 +139,7 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     pointerNote_->setAlignment(Qt::AlignCenter);
     pointerNote_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 225); color: black;"));
     pointerNote_->hide();
-    state_.dataPage.referencePitch = loadReferencePitch(state_.program.root);
+    state_.dataPage.referencePitch = loadReferencePitch(state_.program.root, hooks_.message);
     StripSurfaceView* magnitude = surface(StripSurface::Magnitude);
     connect(magnitude, &StripSurfaceView::clicked, this, [this] {
         redrawStrip(state_.dataPage.page);
@@ -176,21 +176,21 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         });
     }
 
-    zoom_ = smallButton("zoom", QStringLiteral("SpectraZoom"), 0, 540, this);
-    connect(zoom_, &QPushButton::clicked, this, [this] {
+    zoomButton_ = smallButton("zoom", QStringLiteral("SpectraZoom"), 0, 540, this);
+    connect(zoomButton_, &QPushButton::clicked, this, [this] {
         SpectraZoomClicked(state_.dataPage.page);
         sync();
     });
-    scroll_ = new QScrollBar(Qt::Horizontal, this);
-    scroll_->setObjectName(QStringLiteral("SpectraScroll"));
-    scroll_->setGeometry(37, 540, 726, 17);
+    scrollBar_ = new QScrollBar(Qt::Horizontal, this);
+    scrollBar_->setObjectName(QStringLiteral("SpectraScroll"));
+    scrollBar_->setGeometry(37, 540, 726, 17);
     // The arrow, page and Home/End keys move it once Tab has reached it; Qt's scroll bars invert
     // their keys by default, and the right arrow must move towards the higher frequencies.
-    scroll_->setInvertedControls(false);
-    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scrollBar_->setInvertedControls(false);
+    scrollBar_->setFocusPolicy(Qt::StrongFocus);
     // Square arrows at every window scale.
-    ScaledStyle::apply(scroll_, 17);
-    connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+    ScaledStyle::apply(scrollBar_, 17);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
         SpectraScrolled(state_.dataPage.page, value);
         sync();
     });
@@ -231,15 +231,15 @@ void DataPagePanel::sync() {
     for (int i = 0; i < kFrequencyLabels; ++i)
         frequencyLabels_[i]->setText(QString::fromStdString(page.drawing.frequencyLabels[i]));
 
-    zoom_->setText(QString::fromStdString(page.strip.zoomCaption));
+    zoomButton_->setText(QString::fromStdString(page.strip.zoomCaption));
     // Setting the bar from the state must not run its change handler again.
-    const QSignalBlocker blocker(scroll_);
+    const QSignalBlocker blocker(scrollBar_);
     const ScrollBarSettings& s = page.strip.scroll;
-    scroll_->setRange(0, s.maximum);
-    scroll_->setPageStep(s.largeChange);
-    scroll_->setSingleStep(s.smallChange);
-    scroll_->setValue(s.value);
-    scroll_->setEnabled(s.enabled);
+    scrollBar_->setRange(0, s.maximum);
+    scrollBar_->setPageStep(s.largeChange);
+    scrollBar_->setSingleStep(s.smallChange);
+    scrollBar_->setValue(s.value);
+    scrollBar_->setEnabled(s.enabled);
     charts_->syncVisibility();
     setVisible(state_.dataPage.mapsVisible);
 }
@@ -345,7 +345,7 @@ void DataPagePanel::chooseReferencePitch() {
     const std::optional<double> hz = askReferencePitch(state_.dataPage.referencePitch);
     if (!hz) return;
     state_.dataPage.referencePitch = clampedReferencePitch(*hz);
-    saveReferencePitch(state_.program.root, state_.dataPage.referencePitch);
+    saveReferencePitch(state_.program.root, state_.dataPage.referencePitch, hooks_.message);
 }
 
 void DataPagePanel::magnitudeDoubleClicked() {

@@ -11,22 +11,38 @@ namespace quenmoor {
 
 namespace {
 
+std::filesystem::path settingsFile(const RootFolder& root) {
+    return root.source() / "quenmoor.ini";
+}
+
 QSettings settingsOf(const RootFolder& root) {
-    return QSettings(QString::fromStdString((root.source() / "quenmoor.ini").string()), QSettings::IniFormat);
+    return QSettings(QString::fromStdString(settingsFile(root).string()), QSettings::IniFormat);
+}
+
+// Says what went wrong with the settings file, if anything did.
+void reportSettings(const QSettings& settings, const RootFolder& root, const std::string& doing,
+                    const MessageFn& message) {
+    if (settings.status() == QSettings::NoError) return;
+    const char* why =
+        settings.status() == QSettings::FormatError ? "it is not a settings file" : "it cannot be accessed";
+    showMessage(message, "Could not " + doing + " \"" + settingsFile(root).string() + "\": " + why);
 }
 
 } // namespace
 
-double loadReferencePitch(const RootFolder& root) {
+double loadReferencePitch(const RootFolder& root, const MessageFn& message) {
     QSettings settings = settingsOf(root);
+    reportSettings(settings, root, "read the reference pitch from", message);
     bool ok = false;
     const double hz = settings.value(QStringLiteral("pitch/reference"), kDefaultReferencePitch).toDouble(&ok);
     return clampedReferencePitch(ok ? hz : kDefaultReferencePitch);
 }
 
-void saveReferencePitch(const RootFolder& root, double hz) {
+void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& message) {
     QSettings settings = settingsOf(root);
     settings.setValue(QStringLiteral("pitch/reference"), clampedReferencePitch(hz));
+    settings.sync();
+    reportSettings(settings, root, "keep the reference pitch in", message);
 }
 
 QString lastSaveFolder(const RootFolder& root, const QString& kind) {

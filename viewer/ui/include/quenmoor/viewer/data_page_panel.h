@@ -66,8 +66,8 @@ class DataPagePanel : public QWidget {
     void sync();
 
     StripSurfaceView* surface(StripSurface which) const { return surfaces_[static_cast<int>(which)]; }
-    QPushButton* zoomButton() const { return zoom_; }
-    QScrollBar* scrollBar() const { return scroll_; }
+    QPushButton* zoomButton() const { return zoomButton_; }
+    QScrollBar* scrollBar() const { return scrollBar_; }
     QLabel* frequencyLabel(int index) const { return frequencyLabels_[index]; }
     // The polar and chart views, which draw over the strips.
     QPushButton* viewButton(int index) const { return viewButtons_[index]; }
@@ -119,8 +119,8 @@ class DataPagePanel : public QWidget {
     std::array<QLabel*, kFrequencyLabels> frequencyLabels_{};
     std::array<QPushButton*, 3> viewButtons_{};
     SpectrumChartsView* charts_ = nullptr;
-    QPushButton* zoom_ = nullptr;
-    QScrollBar* scroll_ = nullptr;
+    QPushButton* zoomButton_ = nullptr;
+    QScrollBar* scrollBar_ = nullptr;
     QPushButton* data_ = nullptr;
     QPushButton* close_ = nullptr;
     QLabel* pointerNote_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmoor/analysis/messages.h"
 #include "quenmoor/platform/root_folder.h"
 
 #include <QString>
@@ -13,9 +14,10 @@ namespace quenmoor {
 // The main window's own settings, kept in !source/quenmoor.ini under groups of their own: the
 // reference pitch of the note names and the folder each save dialog last used.
 
-// The reference pitch of A4; 440 Hz when none is kept or the kept one is out of 415..466 Hz.
-double loadReferencePitch(const RootFolder& root);
-void saveReferencePitch(const RootFolder& root, double hz);
+// The reference pitch of A4; 440 Hz when none is kept or the kept one is out of 415..466 Hz. A
+// settings file that cannot be read, or a pitch that cannot be kept, is reported through message.
+double loadReferencePitch(const RootFolder& root, const MessageFn& message = {});
+void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& message = {});
 
 // The folder the dialog of that kind last saved into; the root folder the first time.
 QString lastSaveFolder(const RootFolder& root, const QString& kind);
