@@ -1,5 +1,6 @@
 #include "quenmoor/analysis/image_finishing.h"
 
+#include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
 
 #include <filesystem>
@@ -18,16 +19,20 @@ std::string quoted(const std::filesystem::path& path) {
 
 } // namespace
 
-FinishingWork finishingWorkOf(const ProcessingState& state) {
-    return {state.program.root, state.program.processedVoicing, state.recordingFile};
+FinishingWork finishingWorkOf(ProcessingState& state) {
+    FinishingWork work{state.program.root, state.program.processedVoicing, state.recordingFile,
+                       state.stagingFolder};
+    state.stagingFolder.clear();
+    return work;
 }
 
 void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
-    FinishImages(finishingWorkOf(state), hooks);
+    FinishImages(finishingWorkOf(state), hooks, state.voicingCommitted);
 }
 
-void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks) {
-    const std::filesystem::path folder = work.root.matrices() / work.voicing;
+void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks, bool& voicingCommitted) {
+    const std::filesystem::path folder =
+        work.stagingFolder.empty() ? work.root.matrices() / work.voicing : work.stagingFolder;
     std::vector<PngConversion> conversions;
     for (const char* letter = kPictureOrder; *letter; ++letter) {
         const std::string name = work.voicing + " (" + *letter + ")";
@@ -66,9 +71,34 @@ void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks) {
         if (!std::filesystem::is_directory(root.completed())) createFolder(root.completed());
         hooks.letEventsRun();
 
-        copyFileReplacing(root.waves() / work.recordingFile, root.completed() / work.recordingFile);
+        // The recording is copied into Completed under a hidden name before the voicing is put in
+        // place, so that a recording gone or unreadable by now fails the run with the old voicing
+        // still whole; once the voicing is in place the copy takes the recording's name.
+        const std::filesystem::path recording = root.waves() / work.recordingFile;
+        // Named after the staging folder, so that two recordings finishing at once never share it.
+        const std::string hidden =
+            work.stagingFolder.empty() ? ".arriving" : work.stagingFolder.filename().string();
+        const std::filesystem::path arriving = root.completed() / (hidden + ".part");
+        copyFileReplacing(recording, arriving);
         hooks.letEventsRun();
-        deleteFile(root.waves() / work.recordingFile);
+        if (!work.stagingFolder.empty()) {
+            try {
+                CommitVoicingFolder(root, work.voicing, work.stagingFolder, hooks);
+            } catch (const FileError&) {
+                deleteFile(arriving);
+                throw;
+            }
+            voicingCommitted = true;
+        }
+        hooks.letEventsRun();
+
+        std::error_code ec;
+        std::filesystem::rename(arriving, root.completed() / work.recordingFile, ec);
+        if (ec)
+            throw FileError("move into the Completed folder", recording,
+                            ec.message() + "; the voicing was made, the recording stays in the Waves folder");
+        hooks.letEventsRun();
+        deleteFile(recording);
         hooks.letEventsRun();
     } catch (const FileError& e) {
         throw ProcessingError(e.what());

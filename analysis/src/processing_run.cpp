@@ -5,12 +5,36 @@
 #include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/wave_analysis.h"
+#include "quenmoor/platform/run_lock.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace quenmoor {
+
+namespace {
+
+// Removes what a failed run built and says what is left of the voicing of that name.
+std::string keptVoicing(const RootFolder& root, const std::string& voicing,
+                        const std::filesystem::path& staging, bool committed) {
+    if (committed) return {};
+    DiscardStagingFolder(staging);
+    const std::string name = "\"" + voicing + "\"";
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(root.matrices() / voicing, ec)))
+        return " The earlier voicing " + name + " was kept as it was.";
+    return " No voicing " + name + " was made.";
+}
+
+std::string withFullStop(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
+} // namespace
 
 std::string runRefusal(const ProcessingState& state) {
     const std::string recording = "\"" + state.recordingFile + "\"";
@@ -28,9 +52,10 @@ struct Stage {
     std::function<void()> run;
 };
 
-// Runs the stages in order, letting events run after each; a failure ends the run, named by stage.
+// Runs the stages in order, letting events run after each; a failure ends the run, named by stage,
+// followed by what kept() says is left of the voicing.
 void runStages(std::span<const Stage> stages, const std::string& recordingFile, const ProcessingHooks& hooks,
-               RunOutcome& outcome) {
+               RunOutcome& outcome, const std::function<std::string()>& kept) {
     const std::string recording = "\"" + recordingFile + "\"";
     const char* current = stages.front().name;
     try {
@@ -41,10 +66,13 @@ void runStages(std::span<const Stage> stages, const std::string& recordingFile, 
         }
     } catch (const std::exception& error) {
         // ProcessingError and FileError already name the file; the stage says where the run ended.
-        outcome.message = "Processing " + recording + " stopped in the " + current + ": " + error.what();
+        outcome.message =
+            withFullStop("Processing " + recording + " stopped in the " + current + ": " + error.what()) +
+            kept();
         return;
     } catch (...) {
-        outcome.message = "Processing " + recording + " stopped in the " + current + " on an unknown error";
+        outcome.message =
+            "Processing " + recording + " stopped in the " + current + " on an unknown error." + kept();
         return;
     }
     outcome.ok = true;
@@ -56,6 +84,8 @@ RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks
     RunOutcome outcome;
     outcome.voicingName = voicingNameOf(state.recordingFile);
     state.program.processedVoicing = outcome.voicingName;
+    state.stagingFolder.clear();
+    state.voicingCommitted = false;
 
     outcome.message = runRefusal(state);
     if (!outcome.message.empty()) return outcome;
@@ -66,22 +96,45 @@ RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks
         {"matrix images", [&] { SaveMaps(state, hooks); }},
     };
     hooks.letEventsRun();
-    runStages(stages, state.recordingFile, hooks, outcome);
+    runStages(stages, state.recordingFile, hooks, outcome, [&] {
+        const std::string kept =
+            keptVoicing(state.program.root, state.program.processedVoicing, state.stagingFolder, false);
+        state.stagingFolder.clear();
+        return kept;
+    });
     return outcome;
 }
 
 RunOutcome finishRecording(const FinishingWork& work, const ProcessingHooks& hooks) {
     RunOutcome outcome;
     outcome.voicingName = work.voicing;
-    const Stage stages[] = {{"image finishing", [&] { FinishImages(work, hooks); }}};
-    runStages(stages, work.recordingFile, hooks, outcome);
+    const Stage stages[] = {
+        {"image finishing", [&] { FinishImages(work, hooks, outcome.voicingCommitted); }}};
+    runStages(stages, work.recordingFile, hooks, outcome, [&] {
+        return keptVoicing(work.root, work.voicing, work.stagingFolder, outcome.voicingCommitted);
+    });
     return outcome;
 }
 
 RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
+    // Held from the analysis to the end of the finishing, failures included, so that no other run
+    // meets what this one leaves behind; a batch holding it already only nests.
+    if (!runRefusal(state).empty()) return analyseRecording(state, hooks);
+    std::optional<RunLock> lock;
+    try {
+        lock.emplace(state.program.root, hooks.runLockWait, hooks.yield);
+    } catch (const std::exception& busy) {
+        RunOutcome outcome;
+        outcome.voicingName = voicingNameOf(state.recordingFile);
+        state.program.processedVoicing = outcome.voicingName;
+        outcome.message = "The recording \"" + state.recordingFile + "\" was not processed. " + busy.what();
+        return outcome;
+    }
     const RunOutcome analysed = analyseRecording(state, hooks);
     if (!analysed.ok) return analysed;
-    return finishRecording(finishingWorkOf(state), hooks);
+    RunOutcome finished = finishRecording(finishingWorkOf(state), hooks);
+    state.voicingCommitted = finished.voicingCommitted;
+    return finished;
 }
 
 } // namespace quenmoor

@@ -72,14 +72,14 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     hooks.show(7, false);
 
     // The samples and the fold come before the folder preparation, so that a recording refused
-    // here leaves the disk, and any older voicing of the same name, as they were.
-    state.voiceSamples = ReadVoiceSamples(recording, state.waveKind);
-    if (state.voiceSamples.empty())
+    // here leaves the disk, and any older voicing of the same name, as they were. The recording is
+    // folded as it is read, so memory does not grow with its length.
+    FoldedRecording folded = foldRecording(recording, state.waveKind, kPeriod);
+    if (folded.samples == 0)
         throw ProcessingError("The recording " + quoted + " holds no samples; it was not processed");
 
-    // Folds the recording into one 32768-sample period and scales it to a peak of 1.
-    std::vector<double> fold(kPeriod, 0.0);
-    for (std::size_t i = 0; i < state.voiceSamples.size(); ++i) fold[i % kPeriod] += state.voiceSamples[i];
+    // Scales the fold to a peak of 1.
+    std::vector<double>& fold = folded.sums;
     double foldPeak = 0;
     for (double f : fold)
         if (std::fabs(f) > foldPeak) foldPeak = std::fabs(f);

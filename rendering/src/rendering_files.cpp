@@ -16,7 +16,7 @@ std::vector<LayoutFile> renderingLayoutFiles(const RootFolder& root) {
         for (std::size_t d = 0; d < kDivisorTexts.size(); ++d) {
             const auto dataBytes = static_cast<std::uint32_t>(kDivisorValueCounts[d]) * 2;
             files.push_back({root.ephemeral() / renderingFileName(letter, kDivisorTexts[d]),
-                             [dataBytes] { return silentWavFile(2, 32000, 16, dataBytes); }});
+                             [dataBytes] { return silentWavFile(2, 32000, 16, dataBytes); }, true});
         }
     }
     return files;

@@ -103,18 +103,12 @@ TEST_F(ProcessingRun, AnErrorBetweenStagesEndsTheRun) {
     EXPECT_TRUE(fs::exists(temp.root().waves() / "stop.wav"));
 }
 
-TEST_F(ProcessingRun, AMissingTemplateNamesThePathAndKeepsTheOldVoicing) {
-    const fs::path old = temp.root().matrices() / "Take";
-    fs::create_directories(old);
-    test::writeFile(old / "Take.vec", {7});
+TEST_F(ProcessingRun, AMissingTemplateIsMadeAgain) {
     fs::remove(temp.root().source() / "(silence32k).wav");
     place("Take.wav", speech());
     const RunOutcome outcome = runProcessing(state, hooks);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(contains(outcome.message, "wave analysis")) << outcome.message;
-    EXPECT_TRUE(contains(outcome.message, (temp.root().source() / "(silence32k).wav").string()))
-        << outcome.message;
-    EXPECT_EQ(test::readFile(old / "Take.vec"), std::vector<std::uint8_t>{7});
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(fs::file_size(temp.root().matrices() / "Take" / "Take.wav"), 44u + 131072u);
 }
 
 TEST_F(ProcessingRun, AnUnremovableOldVoicingEndsTheRunWithAMessage) {

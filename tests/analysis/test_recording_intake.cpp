@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -229,6 +230,73 @@ TEST(ReadVoiceSamples, RandomBytesNeverReadPastTheEnd) {
     }
 }
 
+namespace {
+
+// The whole-file conversion of a "phone" recording, step by step as described: the reference the
+// block-wise reading must match to the bit.
+std::vector<std::int16_t> phoneReference(const std::vector<std::uint8_t>& data) {
+    const std::size_t c = data.size();
+    std::vector<float> v(c + 1, 0.0f);
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < c; ++i) {
+        v[i] = static_cast<float>(static_cast<int>(data[i]) - 128);
+        if (std::fabs(v[i]) > peak) peak = std::fabs(v[i]);
+    }
+    for (std::size_t i = 0; i < c; ++i) v[i] = v[i] / peak * 32000.0f;
+    const auto u = [&](std::size_t at) {
+        const std::size_t i = at / 16;
+        const float k = static_cast<float>(at % 16);
+        return (k / 16.0f * v[i + 1] + (16.0f - k) / 16.0f * v[i]) / 2.0f;
+    };
+    std::vector<std::int16_t> samples(16 * c / 3);
+    for (std::size_t j = 0; j < samples.size(); ++j)
+        samples[j] = static_cast<std::int16_t>(std::floor(u(3 * j)));
+    return samples;
+}
+
+std::vector<std::uint8_t> randomBytes(std::size_t n, unsigned seed) {
+    std::vector<std::uint8_t> bytes(n);
+    std::mt19937 generator(seed);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+} // namespace
+
+// Recordings are read a block at a time; lengths around and across the block size, and a "data"
+// tag lying across a block boundary, read exactly as the whole file would.
+TEST(ReadVoiceSamples, LongRecordingsReadAsTheWholeFileWould) {
+    TempFolder folder;
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    for (std::size_t length : {kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 7}) {
+        const auto data = randomBytes(length, static_cast<unsigned>(length));
+        const auto phone = written(folder, "p.wav", test::phoneFile(data));
+        EXPECT_EQ(ReadVoiceSamples(phone, WaveKind::Phone), phoneReference(data)) << length;
+
+        const auto voice = written(folder, "v.wav", test::waveFile(1, 32000, 16, data));
+        std::vector<std::int16_t> expected(length / 2);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        EXPECT_EQ(ReadVoiceSamples(voice, WaveKind::Voice), expected) << length;
+
+        const FoldedRecording fold = foldRecording(voice, WaveKind::Voice, 32768);
+        std::vector<double> sums(32768, 0.0);
+        for (std::size_t i = 0; i < expected.size(); ++i) sums[i % 32768] += expected[i];
+        EXPECT_EQ(fold.samples, expected.size());
+        EXPECT_EQ(fold.sums, sums) << length;
+    }
+
+    // A chunk before "data" long enough to put the tag across the first block boundary.
+    auto bytes = test::waveFile(1, 32000, 16, {1, 0, 2, 0});
+    std::vector<std::uint8_t> filler(kBlock - 2 - 36 - 8, 'x');
+    std::vector<std::uint8_t> chunk = {'L', 'I', 'S', 'T', 0, 0, 0, 0};
+    writeLE32(&chunk[4], static_cast<std::uint32_t>(filler.size()));
+    chunk.insert(chunk.end(), filler.begin(), filler.end());
+    bytes.insert(bytes.begin() + 36, chunk.begin(), chunk.end());
+    EXPECT_EQ(ReadVoiceSamples(written(folder, "across.wav", bytes), WaveKind::Voice),
+              (std::vector<std::int16_t>{1, 2}));
+}
+
 class VoicingFolder : public ::testing::Test {
   protected:
     TempRoot temp;
@@ -237,49 +305,116 @@ class VoicingFolder : public ::testing::Test {
     int yields = 0;
     ProcessingHooks hooks{[this] { ++yields; }, {}, {}};
 
-    fs::path folder() const { return state.voicingFolder(); }
+    fs::path folder() const { return state.publishedVoicingFolder(); }
     fs::path templatePath() const { return temp.root().source() / "(silence32k).wav"; }
     void makeOldVoicing() {
         fs::create_directories(folder());
         test::writeFile(folder() / "Old.vec", {1, 2, 3});
         test::writeFile(folder() / "Old (a).png", {4});
     }
-    std::vector<std::string> folderFiles() const {
+    static std::vector<std::string> filesIn(const fs::path& folder) {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::vector<std::string> folderFiles() const { return filesIn(folder()); }
+    // A hidden folder beside the voicing folder, listed by no catalogue.
+    void expectStagingBesideTheVoicing() const {
+        ASSERT_FALSE(state.stagingFolder.empty());
+        EXPECT_EQ(state.stagingFolder.parent_path(), temp.root().matrices());
+        EXPECT_TRUE(isHidden(state.stagingFolder));
+        EXPECT_EQ(state.voicingFolder(), state.stagingFolder);
+    }
 };
 
-TEST_F(VoicingFolder, CreatesMatricesAndTheFolderWithTheTemplate) {
+TEST_F(VoicingFolder, BuildsInAHiddenStagingFolderWithTheTemplate) {
     fs::remove_all(temp.root().matrices());
     program.processedVoicing = "Take 1";
     PrepareVoicingFolder(state, hooks);
     EXPECT_GE(yields, 1);
+    expectStagingBesideTheVoicing();
+    EXPECT_EQ(filesIn(state.voicingFolder()), std::vector<std::string>{"Take 1.wav"});
+    EXPECT_EQ(test::readFile(state.voicingFile(".wav")), test::readFile(templatePath()));
+    EXPECT_FALSE(fs::exists(folder()));
+    EXPECT_TRUE(listSubfolders(temp.root().matrices()).empty());
+
+    CommitVoicingFolder(state, hooks);
+    EXPECT_TRUE(state.voicingCommitted);
     EXPECT_EQ(folderFiles(), std::vector<std::string>{"Take 1.wav"});
-    EXPECT_EQ(test::readFile(folder() / "Take 1.wav"), test::readFile(templatePath()));
+    EXPECT_EQ(filesIn(temp.root().matrices()), std::vector<std::string>{"Take 1"});
 }
 
-TEST_F(VoicingFolder, ReplacesAnOldVoicingCompletely) {
+TEST_F(VoicingFolder, TheOldVoicingStaysWholeUntilTheNewOneReplacesItCompletely) {
     program.processedVoicing = "Old";
     makeOldVoicing();
     PrepareVoicingFolder(state, hooks);
-    EXPECT_EQ(folderFiles(), std::vector<std::string>{"Old.wav"});
+    expectStagingBesideTheVoicing();
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Old (a).png", "Old.vec"}));
+    test::writeFile(state.voicingFile(".fft"), {5});
+    CommitVoicingFolder(state, hooks);
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Old.fft", "Old.wav"}));
+    EXPECT_EQ(filesIn(temp.root().matrices()), std::vector<std::string>{"Old"});
 }
 
-TEST_F(VoicingFolder, AMissingTemplateLeavesTheOldVoicingWhole) {
+TEST_F(VoicingFolder, ADiscardedRunLeavesTheOldVoicingAndNoTrace) {
     program.processedVoicing = "Old";
     makeOldVoicing();
-    fs::remove(templatePath());
-    try {
-        PrepareVoicingFolder(state, hooks);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), templatePath());
-        EXPECT_NE(std::string(error.what()).find("(silence32k).wav"), std::string::npos);
-    }
+    PrepareVoicingFolder(state, hooks);
+    DiscardStagingFolder(state);
+    EXPECT_TRUE(state.stagingFolder.empty());
+    EXPECT_EQ(filesIn(temp.root().matrices()), std::vector<std::string>{"Old"});
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Old (a).png", "Old.vec"}));
+}
+
+TEST_F(VoicingFolder, WhatARunKilledMidWayLeftIsCleanedUpOrPutBack) {
+    // Killed while building: a stale staging folder. Killed between the two renames of its
+    // commit: the old voicing moved aside and its name free. Another recording's staging folder,
+    // in flight at the same time, is not this run's to touch.
+    const fs::path stale = stagingFolderOf(temp.root(), "Other");
+    const fs::path inFlight = stagingFolderOf(temp.root(), "Busy");
+    const fs::path aside = replacedFolderOf(temp.root(), "Other");
+    EXPECT_NE(stale, inFlight);
+    for (const fs::path& folder : {stale, inFlight, aside}) fs::create_directories(folder);
+    test::writeFile(stale / "Half.vec", {1});
+    test::writeFile(inFlight / "Busy.vec", {3});
+    test::writeFile(aside / "Other.vec", {2});
+    program.processedVoicing = "Other";
+    PrepareVoicingFolder(state, hooks);
+    EXPECT_EQ(state.stagingFolder, stale);
+    EXPECT_EQ(filesIn(state.voicingFolder()), std::vector<std::string>{"Other.wav"});
+    EXPECT_EQ(filesIn(temp.root().matrices() / "Other"), std::vector<std::string>{"Other.vec"});
+    EXPECT_EQ(filesIn(inFlight), std::vector<std::string>{"Busy.vec"});
+    DiscardStagingFolder(state);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(inFlight));
+}
+
+TEST_F(VoicingFolder, AMissingOrDamagedTemplateIsRewrittenWhole) {
+    const auto good = test::readFile(templatePath());
+    program.processedVoicing = "Old";
+    auto foreign = good;
+    foreign[24] = 0x44; // 44100 Hz
+    for (const auto& damaged : {std::vector<std::uint8_t>{},
+                                std::vector<std::uint8_t>(good.begin(), good.begin() + 100), foreign}) {
+        test::writeFile(templatePath(), damaged);
+        PrepareVoicingFolder(state, hooks);
+        EXPECT_EQ(test::readFile(templatePath()), good);
+        EXPECT_EQ(test::readFile(state.voicingFile(".wav")), good);
+        DiscardStagingFolder(state);
+    }
+    fs::remove(templatePath());
+    PrepareVoicingFolder(state, hooks);
+    EXPECT_EQ(test::readFile(templatePath()), good);
+    // A template for voicings without reinforcement noise is the user's choice, and stays.
+    auto quiet = good;
+    writeLE32(&quiet[24], 8000);
+    writeLE32(&quiet[28], 8000 * 4);
+    test::writeFile(templatePath(), quiet);
+    DiscardStagingFolder(state);
+    PrepareVoicingFolder(state, hooks);
+    EXPECT_EQ(test::readFile(templatePath()), quiet);
 }
 
 TEST_F(VoicingFolder, ASubfolderStopsTheRunBeforeAnythingIsDeleted) {
@@ -294,6 +429,7 @@ TEST_F(VoicingFolder, ASubfolderStopsTheRunBeforeAnythingIsDeleted) {
         EXPECT_NE(std::string(error.what()).find("keep"), std::string::npos);
     }
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Old (a).png", "Old.vec", "keep"}));
+    EXPECT_TRUE(state.stagingFolder.empty());
 }
 
 TEST_F(VoicingFolder, AFileInPlaceOfTheFolderIsNotReplaced) {
@@ -312,12 +448,13 @@ TEST_F(VoicingFolder, ANameThatIsNoFolderNameIsRefused) {
     EXPECT_TRUE(fs::exists(temp.root().matrices() / "keep.txt"));
 }
 
-TEST_F(VoicingFolder, ALinkInPlaceOfTheFolderIsRemovedNotFollowed) {
+TEST_F(VoicingFolder, ALinkInPlaceOfTheFolderIsReplacedNotFollowed) {
     TempFolder elsewhere;
     test::writeFile(elsewhere.path() / "precious.txt", {1});
     program.processedVoicing = "Linked";
     fs::create_directory_symlink(elsewhere.path(), folder());
     PrepareVoicingFolder(state, hooks);
+    CommitVoicingFolder(state, hooks);
     EXPECT_TRUE(fs::exists(elsewhere.path() / "precious.txt"));
     EXPECT_FALSE(fs::is_symlink(folder()));
     EXPECT_EQ(folderFiles(), std::vector<std::string>{"Linked.wav"});

@@ -214,6 +214,9 @@ TEST(Files, ReadOnlyAndSubfolders) {
     fs::create_directory(folder.path() / "one");
     fs::create_directory(folder.path() / "!source");
     fs::create_symlink(folder.path() / "gone", folder.path() / "dangling");
+    fs::create_directory(folder.path() / ".staging");
+    fs::create_directory(folder.path() / "listed hidden");
+    setHidden(folder.path() / "listed hidden");
     auto subfolders = listSubfolders(folder.path());
     std::sort(subfolders.begin(), subfolders.end());
     EXPECT_EQ(subfolders, (std::vector<std::string>{"!source", "one"}));

@@ -6,15 +6,22 @@
 #include "quenmoor/platform/wav_header.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -114,6 +121,94 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<std::string> runAsNobody(const fs::path& folder, const std::function<std::string()>& fn,
+                                       std::string* why) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) {
+        if (why)
+            *why =
+                "permission bits only count for an unprivileged user; run the tests as root to switch to one";
+        return std::nullopt;
+    }
+    ::chown(folder.c_str(), kNobody, kNobody);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ::lchown(entry.path().c_str(), kNobody, kNobody);
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("no fork");
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string text;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            text = "could not become nobody";
+        } else {
+            try {
+                text = fn();
+            } catch (const std::exception& e) {
+                text = std::string("threw: ") + e.what();
+            }
+        }
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(pipeFds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
+}
+
+SmallDisk::SmallDisk(std::uint64_t bytes) {
+    if (::geteuid() != 0) {
+        why_ = "mounting a small disk needs root";
+        return;
+    }
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(path().c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fillLeaving(std::uint64_t freeBytes) {
+    struct statvfs disk {};
+    if (::statvfs(path().c_str(), &disk) != 0) throw std::runtime_error("cannot measure the small disk");
+    const std::uint64_t available = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (available <= freeBytes) return;
+    std::ofstream filler(path() / "filler", std::ios::binary | std::ios::app);
+    const std::vector<char> zeros(64 * 1024, 0);
+    for (std::uint64_t left = available - freeBytes; left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+        filler.write(zeros.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+}
+
+void SmallDisk::removeFiller() {
+    fs::remove(path() / "filler");
+}
+
+void SmallDisk::resize(std::uint64_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", path().c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        throw std::runtime_error(std::string("cannot resize the small disk: ") + std::strerror(errno));
 }
 
 SoundServerLock::SoundServerLock() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,38 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 // returns its path.
 std::filesystem::path placeRecordingTemplate(const std::filesystem::path& folder);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+
+// Runs fn in a child process as the unprivileged user nobody (so that permission bits count),
+// after handing the folder and everything in it to that user, and returns the text fn returned
+// (or what it threw). Returns nothing, with the reason in *why, when the test is not run as root.
+std::optional<std::string> runAsNobody(const std::filesystem::path& folder,
+                                       const std::function<std::string()>& fn, std::string* why);
+
+// A small tmpfs mounted on a fresh temporary folder for one test, standing in for a disk that
+// fills up; unmounted with the object, also when the test fails. Needs root: mounted() is false,
+// with the reason in why(), where it cannot be mounted.
+class SmallDisk {
+  public:
+    explicit SmallDisk(std::uint64_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+    // Fills the disk with a filler file until about freeBytes are left, or removes the filler.
+    void fillLeaving(std::uint64_t freeBytes);
+    void removeFiller();
+    // Grows the disk (the files on it stay).
+    void resize(std::uint64_t bytes);
+
+  private:
+    TempFolder folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
 
 // Holds the test sound server for one test at a time. Test programs run in parallel and all play
 // through the same few outputs; a test that plays or listens takes this lock for its whole length.

@@ -8,6 +8,12 @@
 #include <cstring>
 #include <fstream>
 
+#ifndef _WIN32
+#include <unistd.h>
+#else
+#include <process.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace quenmoor {
@@ -135,6 +141,32 @@ void writeBytesAt(const fs::path& path, std::uint64_t offset, std::span<const st
     if (!out) throw FileError("write", path, lastError());
 }
 
+void replaceFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+#ifdef _WIN32
+    const auto pid = ::_getpid();
+#else
+    const auto pid = ::getpid();
+#endif
+    std::string hiddenName = ".";
+    hiddenName += path.filename().string();
+    hiddenName += ".part-" + std::to_string(pid);
+    const fs::path temporary = path.parent_path() / hiddenName;
+    try {
+        writeWholeFile(temporary, bytes);
+    } catch (const FileError&) {
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(temporary, ec);
+        throw FileError("replace", path, why);
+    }
+}
+
 void copyFileReplacing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
@@ -184,6 +216,15 @@ bool isReadOnly(const fs::path& path) {
                       fs::perms::none;
 }
 
+bool canWriteIn(const fs::path& folder) {
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::is_directory(folder, ec);
+#else
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 std::vector<std::string> listFiles(const fs::path& folder, const std::string& extension,
                                    std::error_code& error) {
     error.clear();
@@ -209,8 +250,10 @@ std::vector<std::string> listFiles(const fs::path& folder, const std::string& ex
 std::vector<std::string> listSubfolders(const fs::path& folder, std::error_code& error) {
     error.clear();
     std::vector<std::string> names;
+    const auto hidden = hiddenNames(folder, error);
     forEachEntry(folder, error, [&](const fs::directory_entry& entry, std::error_code& entryError) {
-        if (entry.is_directory(entryError)) names.push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(entryError) && !hiddenIn(name, hidden)) names.push_back(name);
     });
     return names;
 }

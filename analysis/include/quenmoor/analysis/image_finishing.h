@@ -2,12 +2,14 @@
 
 #include "quenmoor/analysis/processing_state.h"
 
+#include <filesystem>
 #include <string>
 
 namespace quenmoor {
 
 // The last stage of a run: converts the nine bitmaps to PNG in the order "abcdefpqg", deleting each
-// bitmap once its PNG is complete, then moves the recording into Waves/Completed.
+// bitmap once its PNG is complete, puts the now complete voicing in place of the old one, then
+// moves the recording into Waves/Completed.
 void FinishImages(ProcessingState& state, const ProcessingHooks& hooks);
 
 // What the last stage needs of a run, copied out of the shared state so that it can go on while
@@ -16,9 +18,15 @@ struct FinishingWork {
     RootFolder root;
     std::string voicing;       // the voicing whose bitmaps are converted
     std::string recordingFile; // moved from Waves into Waves/Completed at the end
+    // The hidden folder the voicing was built in, put in place of the published one at the end;
+    // empty when the stages wrote into the published folder itself.
+    std::filesystem::path stagingFolder;
 };
 
-FinishingWork finishingWorkOf(const ProcessingState& state);
-void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks);
+// Copies out what the last stage needs; the staging folder passes to the work, so that the state
+// no longer points its voicing files there.
+FinishingWork finishingWorkOf(ProcessingState& state);
+// Sets voicingCommitted once the new voicing is in place, failures after that included.
+void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks, bool& voicingCommitted);
 
 } // namespace quenmoor

@@ -11,6 +11,8 @@ struct RunOutcome {
     bool ok = false;
     std::string voicingName;
     std::string message; // what failed, when not ok
+    // The new voicing was put in place of the old one (a failure after that leaves it there).
+    bool voicingCommitted = false;
 };
 
 // Why a run on state.recordingFile may not start, or the empty text when it may: the file check did

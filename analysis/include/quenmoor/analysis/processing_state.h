@@ -7,6 +7,7 @@
 #include "quenmoor/platform/picture_conversion.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,8 @@ struct ProcessingHooks {
     PngConverter convertToPng;
     // A stage shows (true) or hides (false) the drawing surface Picture1..Picture7 it works on.
     std::function<void(int surface, bool shown)> showSurface;
+    // How long a run waits for another run on the same root folder to finish before it refuses.
+    std::chrono::milliseconds runLockWait{5000};
 
     void letEventsRun() const {
         if (yield) yield();
@@ -69,7 +72,11 @@ struct ProcessingState {
     WaveKind waveKind = WaveKind::Empty;
     std::string recordingFile; // file name (no folder) in the Waves folder of the recording to process
 
-    std::vector<std::int16_t> voiceSamples;
+    // While a run builds its voicing: the hidden folder beside the voicing folder that the stages
+    // write into, empty otherwise. The voicing takes its place only once every file is complete.
+    std::filesystem::path stagingFolder;
+    // Set once the run has put its new voicing in place of the old one.
+    bool voicingCommitted = false;
 
     // The drawing surfaces Picture1..Picture7 at indices 1..7 (index 0 unused): six 256 × 256
     // working images and the 789 × 530 summary chart. Picture8 is the glyph sheet.
@@ -98,7 +105,14 @@ struct ProcessingState {
     // GlyphTable(entry 0..12, field 0..2): label character, top and left in the glyph sheet.
     std::array<std::array<std::string, 3>, 13> glyphTable;
 
-    std::filesystem::path voicingFolder() const { return program.root.matrices() / program.processedVoicing; }
+    // Where the voicing of program.processedVoicing is listed and loaded from.
+    std::filesystem::path publishedVoicingFolder() const {
+        return program.root.matrices() / program.processedVoicing;
+    }
+    // Where the stages read and write the voicing's files: the staging folder during a run.
+    std::filesystem::path voicingFolder() const {
+        return stagingFolder.empty() ? publishedVoicingFolder() : stagingFolder;
+    }
     // The voicing's file name + suffix, e.g. picturePath(" (a).bmp").
     std::filesystem::path voicingFile(const std::string& suffix) const {
         return voicingFolder() / (program.processedVoicing + suffix);

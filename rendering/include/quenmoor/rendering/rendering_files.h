@@ -19,7 +19,7 @@ std::string renderingFileName(char letter, const char* divisorText);
 
 // The twenty rendering files as the installed layout provides them before anything is computed:
 // silent two-channel 32000 Hz 16-bit sound of each divisor's length, so that a channel can load
-// and play from the first start.
+// and play from the first start. They are checked at every start: a truncated one is made again.
 std::vector<LayoutFile> renderingLayoutFiles(const RootFolder& root);
 
 } // namespace quenmoor

@@ -34,6 +34,10 @@ void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
 void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset,
                   std::span<const std::uint8_t> bytes);
 
+// Replaces the file with these bytes so that it is never seen half-written: the bytes go to a hidden
+// file beside it, which is then renamed over it. On failure the old file, if any, is left as it was.
+void replaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Copies a file, replacing the target when it exists.
 void copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 // Deletes a file; a missing file is not an error.
@@ -47,6 +51,9 @@ void setHidden(const std::filesystem::path& path);
 // Read-only: removes every write permission bit.
 void setReadOnly(const std::filesystem::path& path);
 bool isReadOnly(const std::filesystem::path& path);
+// Whether this process may create and delete files in the folder (permission bits as the system
+// applies them to this user; the administrator passes).
+bool canWriteIn(const std::filesystem::path& folder);
 
 // The regular, non-hidden files of a folder whose names end in the extension (compared without
 // regard to case, e.g. ".wav"), sorted by name without regard to case. A missing folder lists
@@ -56,8 +63,8 @@ std::vector<std::string> listFiles(const std::filesystem::path& folder, const st
                                    std::error_code& error);
 // The same, throwing FileError where error would be set.
 std::vector<std::string> listFiles(const std::filesystem::path& folder, const std::string& extension);
-// The sub-folder names of a folder, in no particular order; a missing folder lists nothing, one that
-// cannot be read sets error (or, in the second form, throws FileError).
+// The non-hidden sub-folder names of a folder, in no particular order; a missing folder lists
+// nothing, one that cannot be read sets error (or, in the second form, throws FileError).
 std::vector<std::string> listSubfolders(const std::filesystem::path& folder, std::error_code& error);
 std::vector<std::string> listSubfolders(const std::filesystem::path& folder);
 // What a failed listing says: Could not list the folder "…": the reason.
