@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "quenmoor/platform/bitmap.h"
+#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_conversion.h"
@@ -341,6 +342,26 @@ TEST_F(ImageViewTest, ConvertsBitmapsToIdenticalPngs) {
         EXPECT_EQ(loadPicture(qpath(jobs[i].png)), asImage(pictures[i])) << i;
         EXPECT_TRUE(fs::exists(jobs[i].bitmap)) << "the converter leaves the bitmap";
     }
+}
+
+// Any name the system allows: bytes that are not valid text, and a name as long as a folder
+// allows once ".png" is added.
+TEST_F(ImageViewTest, ConvertsUnderAnyNameTheSystemAllows) {
+    const std::string notText = "Tak\xe9 \xff\xfe (a)";
+    const std::string longest(255 - 4, 'n');
+    for (const std::string& name : {notText, longest}) {
+        const Bitmap b = variedPicture(32, 32, 5);
+        const fs::path png = folder.path() / (name + ".png");
+        const auto results = convertBitmapsToPng({{writeBmp(name + ".bmp", b), png}});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], "") << name.size();
+        EXPECT_EQ(loadPicture(png), asImage(b)) << name.size();
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 4u) << "nothing but the bitmaps and their PNGs";
+    // Shown, the undecodable bytes become replacement characters.
+    EXPECT_EQ(displayTextOfName(notText), QString::fromUtf8("Tak\uFFFD \uFFFD\uFFFD (a)"));
 }
 
 TEST_F(ImageViewTest, FailedConversionsLeaveNoFileAtThePngPath) {

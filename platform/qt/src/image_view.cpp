@@ -1,5 +1,6 @@
 #include "quenmoor/platform/image_view.h"
 
+#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/png_writer.h"
 
 #include <QImageReader>
@@ -12,6 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,9 +127,9 @@ QImage rotatedClockwise(const QImage& image) {
 // The pictures shown last, by path, size and modification time: a gallery shows each matrix twice
 // (as stored and transposed) and a depth change reloads the picture shown, so most loads repeat one
 // of the last few. Implicit sharing makes a hit a copy of a pointer.
-QImage loadShownPicture(const QString& path) {
+QImage loadShownPicture(const std::filesystem::path& file) {
     struct Entry {
-        QString path;
+        std::filesystem::path path;
         std::uintmax_t size;
         std::filesystem::file_time_type modified;
         QImage picture;
@@ -133,42 +137,53 @@ QImage loadShownPicture(const QString& path) {
     static std::vector<Entry> recent;
     constexpr std::size_t kRecentCount = 8;
 
-    const std::filesystem::path file(path.toStdU16String());
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     const auto modified =
         error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
-    if (error) return loadPicture(path);
+    if (error) return loadPicture(file);
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        if (recent[i].path == path && recent[i].size == size && recent[i].modified == modified) {
+        if (recent[i].path == file && recent[i].size == size && recent[i].modified == modified) {
             std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
                         recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return recent.front().picture;
         }
     }
-    QImage picture = loadPicture(path);
+    QImage picture = loadPicture(file);
     if (picture.isNull()) return picture;
-    recent.insert(recent.begin(), Entry{path, size, modified, picture});
+    recent.insert(recent.begin(), Entry{file, size, modified, picture});
     if (recent.size() > kRecentCount) recent.pop_back();
     return picture;
 }
 
 } // namespace
 
-QImage loadPicture(const QString& path, QString* error) {
-    QImageReader reader(path);
+QImage loadPicture(const std::filesystem::path& path, QString* error) {
+    // Read by the standard library, so that the path keeps its exact bytes.
+    std::ifstream in(path, std::ios::binary);
+    QByteArray bytes;
+    if (in) bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    QImage image = reader.read();
+    QImage image = in ? reader.read() : QImage();
     if (image.isNull()) {
-        if (error) *error = "cannot read the picture \"" + path + "\": " + reader.errorString();
+        if (error)
+            *error = "cannot read the picture \"" + displayTextOf(path) +
+                     "\": " + (in ? reader.errorString() : QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool savePng(const QImage& picture, const QString& path, QString* error) {
+QImage loadPicture(const QString& path, QString* error) {
+    return loadPicture(filePathOf(path), error);
+}
+
+bool savePng(const QImage& picture, const std::filesystem::path& target, QString* error) {
     const auto fail = [&](const QString& why) {
-        if (error) *error = "cannot write the PNG file \"" + path + "\": " + why;
+        if (error) *error = "cannot write the PNG file \"" + displayTextOf(target) + "\": " + why;
         return false;
     };
     if (picture.isNull()) return fail("there is no picture");
@@ -184,8 +199,12 @@ bool savePng(const QImage& picture, const QString& path, QString* error) {
         }
     }
     packGreyRows(rows);
-    const std::string why = writeFileWhole(encodePng(rows), std::filesystem::path(path.toStdU16String()));
+    const std::string why = writeFileWhole(encodePng(rows), target);
     return why.empty() || fail(QString::fromLocal8Bit(why.c_str()));
+}
+
+bool savePng(const QImage& picture, const QString& path, QString* error) {
+    return savePng(picture, filePathOf(path), error);
 }
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
@@ -193,7 +212,7 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 bool ImageView::showPicture(const QString& path) {
-    base_ = path.isEmpty() ? QImage() : loadShownPicture(path);
+    base_ = path.isEmpty() ? QImage() : loadShownPicture(filePathOf(path));
     hueTurn_ = saturationTurn_ = lightnessTurn_ = 0;
     contrast_ = 0;
     frameWidth_ = frameLighten_ = frameDarken_ = 0;

@@ -31,9 +31,8 @@ std::string convertOne(const PngConversion& job) {
             return why.empty() ? why : "cannot write the PNG file \"" + job.png.string() + "\": " + why;
         }
         QString error;
-        const QImage picture = loadPicture(QString::fromStdString(job.bitmap.string()), &error);
-        if (picture.isNull() || !savePng(picture, QString::fromStdString(job.png.string()), &error))
-            return error.toStdString();
+        const QImage picture = loadPicture(job.bitmap, &error);
+        if (picture.isNull() || !savePng(picture, job.png, &error)) return error.toStdString();
         return {};
     } catch (const std::exception& e) {
         return "cannot convert \"" + job.bitmap.string() + "\" to PNG: " + e.what();

@@ -324,7 +324,9 @@ TEST_F(ProcessingWindowTest, BatchSkipsWhatItCannotProcessAndEnds) {
 
 TEST_F(ProcessingWindowTest, FailedRunShowsItsMessageAndLeavesTheWindowUsable) {
     addRecording("take.wav", test::toneRecording());
+    // A template that cannot be made right: a folder stands in its place.
     fs::remove(temp.root().source() / "(silence32k).wav");
+    fs::create_directory(temp.root().source() / "(silence32k).wav");
     program.processedVoicing = "earlier";
     open();
     clickEntry("take.wav");

@@ -4,16 +4,20 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
+
 namespace quenmoor {
 
 // Reads a BMP or PNG file as a Format_RGB32 picture. Returns a null picture and sets *error (when
 // given) when the file is missing or cannot be decoded.
+QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
 
 // Writes the picture as an 8-bit PNG file with unchanged pixels (grey where every pixel is grey,
 // else RGB), rows unfiltered and deflated at kPngDeflateLevel. The bytes go to a temporary file in
 // the same folder, which is renamed to the path only once complete, so a file at the path is always
 // a whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
+bool savePng(const QImage& picture, const std::filesystem::path& path, QString* error = nullptr);
 bool savePng(const QImage& picture, const QString& path, QString* error = nullptr);
 
 // The image view through which every picture is shown or converted: the large matrix view, the
