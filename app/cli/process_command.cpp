@@ -6,6 +6,7 @@
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/platform/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/platform/run_lock.h"
 #include "quenmoor/processing_window/processing_window_state.h"
 
 #include <algorithm>
@@ -36,8 +37,10 @@ constexpr const char* kUsageRest =
     "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
     "on a terminal, a progress line as well. A voicing made before under the same name is replaced,\n"
     "and the recording's line then ends in a sixth field saying so.\n"
+    "Only one run works in a root folder at a time: when another holds it, this one waits a few\n"
+    "seconds, then stops, naming the other.\n"
     "Exit status: 0 when every recording was processed, 1 when any was rejected or failed,\n"
-    "2 when the root folder could not be prepared or the arguments are wrong.\n";
+    "2 when the root folder could not be prepared or another run holds it, or the arguments are wrong.\n";
 
 // Takes "--jobs N" out of the words; nullopt (after the usage) for a missing or bad count.
 std::optional<int> takeJobs(std::vector<std::string>& words, CliContext& context, const std::string& usage) {
@@ -107,6 +110,15 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     const RootFolder& root = words.root;
 
     if (!prepareRoot(root, context)) return 2;
+
+    // Held across the whole batch, so that no other run slips in between its recordings.
+    std::optional<RunLock> lock;
+    try {
+        lock.emplace(root, kRunLockWait);
+    } catch (const std::exception& error) {
+        context.err << context.program << ": " << error.what() << "\n";
+        return 2;
+    }
 
     ProgramState program{root, {}, {}};
     ProcessingWindowState window(program);

@@ -4,6 +4,9 @@
 
 #include "cli_run.h"
 
+#include "quenmoor/platform/files.h"
+#include "quenmoor/platform/run_lock.h"
+
 #include "test_support.h"
 #include "unprivileged_child.h"
 
@@ -16,6 +19,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
@@ -187,6 +193,38 @@ TEST(Cli, ProcessShowsItsProgressOnATerminal) {
     ASSERT_EQ(cli::runCli({"process", "--root", folder.path().string()}, out, err, true), 0) << err.str();
     EXPECT_THAT(out.str(), HasSubstr("\r\033[K1/1 recordings, "));
     EXPECT_THAT(out.str(), MatchesRegex("(.|\n)*one\\.wav\tvoice\tone\t[0-9]+ ms\tok\n(.|\n)*"));
+}
+
+// A batch while another process works in the same root folder: it waits, then stops, naming the
+// other, and touches nothing.
+TEST(Cli, ProcessRefusesARootAnotherRunHolds) {
+    test::TempRoot temp;
+    const auto recording = test::voiceFile(test::sineSamples(16000, 220, 32000, 8000));
+    test::writeFile(temp.root().waves() / "take.wav", recording);
+    int held[2], done[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const RunLock lock(temp.root(), std::chrono::milliseconds(0));
+        const char signal = 1;
+        [[maybe_unused]] const ssize_t sent = ::write(held[1], &signal, 1);
+        char ignored;
+        [[maybe_unused]] const ssize_t got = ::read(done[0], &ignored, 1);
+        ::_exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    const ToolRun run = cli({"process", "--root", temp.root().root.string()});
+    ASSERT_EQ(::write(done[1], &signal, 1), 1);
+    ::waitpid(holder, nullptr, 0);
+    for (int fd : {held[0], held[1], done[0], done[1]}) ::close(fd);
+
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("process " + std::to_string(holder)));
+    EXPECT_EQ(test::readFile(temp.root().waves() / "take.wav"), recording);
+    EXPECT_TRUE(listSubfolders(temp.root().matrices()).empty());
 }
 
 } // namespace

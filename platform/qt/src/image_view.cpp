@@ -212,12 +212,16 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 bool ImageView::showPicture(const QString& path) {
-    base_ = path.isEmpty() ? QImage() : loadShownPicture(filePathOf(path));
+    return showPictureFile(path.isEmpty() ? std::filesystem::path() : filePathOf(path));
+}
+
+bool ImageView::showPictureFile(const std::filesystem::path& path) {
+    base_ = path.empty() ? QImage() : loadShownPicture(path);
     hueTurn_ = saturationTurn_ = lightnessTurn_ = 0;
     contrast_ = 0;
     frameWidth_ = frameLighten_ = frameDarken_ = 0;
     rebuild();
-    return path.isEmpty() || !base_.isNull();
+    return path.empty() || !base_.isNull();
 }
 
 void ImageView::colourTurn(int hue, int saturation, int lightness) {

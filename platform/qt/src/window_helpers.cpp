@@ -1,5 +1,7 @@
 #include "quenmoor/platform/window_helpers.h"
 
+#include "quenmoor/platform/file_names.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,7 +18,7 @@ namespace {
 template <class View, class TextAt>
 void replaceWhenChanged(View* view, const std::vector<std::string>& entries, TextAt textAt) {
     QStringList texts;
-    for (const auto& entry : entries) texts << QString::fromStdString(entry);
+    for (const auto& entry : entries) texts << displayTextOfName(entry);
     bool same = view->count() == texts.size();
     for (int i = 0; same && i < texts.size(); ++i) same = textAt(i) == texts[i];
     if (!same) {

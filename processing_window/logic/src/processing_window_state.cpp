@@ -5,6 +5,7 @@
 #include "quenmoor/import/audio_decoding.h"
 #include "quenmoor/import/recording_import.h"
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/run_lock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -307,6 +308,14 @@ const char* batchResultText(BatchResult result) {
 
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs) {
     std::vector<BatchItem> items;
+    // The whole batch is one turn on the root folder: no other run slips in between its recordings.
+    std::optional<RunLock> lock;
+    try {
+        lock.emplace(state.processing.program.root, kRunLockWait, hooks.yield);
+    } catch (const std::exception& e) {
+        showMessage(hooks.message, std::string("Batch Process did not start. ") + e.what());
+        return items;
+    }
     // Asked once, before anything runs: whether the voicings made before may be replaced. A
     // recording saved meanwhile over one of them gets the same answer; when nothing was asked, the
     // window keeps it and the command line replaces it.

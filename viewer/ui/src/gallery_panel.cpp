@@ -174,9 +174,8 @@ void GalleryPanel::raiseMatrix() {
 }
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
-    const QString file = QString::fromStdString(picture.string());
-    view(index)->showPicture(file);
-    if (index == kMatrixView) matrixPicture_ = file;
+    view(index)->showPictureFile(picture);
+    if (index == kMatrixView) matrixPicture_ = QString::fromStdString(picture.string());
 }
 
 QMenu* GalleryPanel::matrixMenu() {

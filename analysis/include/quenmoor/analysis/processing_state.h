@@ -43,6 +43,9 @@ template <class T> class ChartTable {
 // order, the empty text on success or the reason it failed. A PNG file exists only once complete.
 using PngConverter = std::function<std::vector<std::string>(const std::vector<PngConversion>&)>;
 
+// How long a run waits for another run on the same root folder to finish before it refuses.
+inline constexpr std::chrono::milliseconds kRunLockWait{5000};
+
 // What a processing run needs from the window or tool that drives it.
 struct ProcessingHooks {
     YieldFn yield;     // let pending window events run
@@ -50,8 +53,7 @@ struct ProcessingHooks {
     PngConverter convertToPng;
     // A stage shows (true) or hides (false) the drawing surface Picture1..Picture7 it works on.
     std::function<void(int surface, bool shown)> showSurface;
-    // How long a run waits for another run on the same root folder to finish before it refuses.
-    std::chrono::milliseconds runLockWait{5000};
+    std::chrono::milliseconds runLockWait = kRunLockWait;
 
     void letEventsRun() const {
         if (yield) yield();

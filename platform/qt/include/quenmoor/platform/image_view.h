@@ -52,6 +52,7 @@ class ImageView : public QWidget {
     // Loads the file and shows it, discarding every earlier treatment; the empty path clears the
     // view. A file that cannot be read leaves the view empty and returns false.
     bool showPicture(const QString& path);
+    bool showPictureFile(const std::filesystem::path& path);
     // Turns the colours of the shown picture (units above); successive turns add up.
     void colourTurn(int hue, int saturation, int lightness);
     // Turns the picture clockwise by the angle, a multiple of 90 degrees; other angles are refused
