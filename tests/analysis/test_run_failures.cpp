@@ -193,6 +193,19 @@ TEST_F(FailedRun, AFullDiskAtAnyPointKeepsTheOldVoicing) {
     }
 }
 
+// A name that fits the recording but not its pictures ("name (a).png" is four bytes longer than
+// "name.wav"): the run fails where the first picture is saved, and leaves nothing half-made.
+TEST(FailedRunNames, ANameTooLongForThePicturesLeavesNoHalfMadeVoicing) {
+    test::TempRoot temp;
+    const std::string file = std::string(251, 'n') + ".wav";
+    test::writeFile(temp.root().waves() / file, recordingOf(1000.25));
+    const RunOutcome outcome = BatchRun(temp.root()).process(file);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(contains(outcome.message, "No voicing")) << outcome.message;
+    EXPECT_TRUE(fs::is_empty(temp.root().matrices()));
+    EXPECT_TRUE(fs::exists(temp.root().waves() / file));
+}
+
 // Two runs on one root at the same time, from two processes, making the same voicing name from
 // different recordings: the second waits for the first and, while it still runs, refuses, naming
 // it. The voicing in the end is whole: exactly one run's files.

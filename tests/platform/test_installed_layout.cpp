@@ -27,9 +27,10 @@ std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& fold
 } // namespace
 
 // A further file of the caller's, checked like the rendering files the program adds.
-std::vector<LayoutFile> furtherFiles(const RootFolder& root) {
-    return {{root.ephemeral() / "device_b32k.dv3", [] { return silentWavFile(2, 32000, 16, 4000); }, true},
-            {root.ephemeral() / "unchecked", [] { return std::vector<std::uint8_t>{7}; }}};
+std::vector<LayoutFile> furtherFiles(const RootFolder& root, std::uint32_t dataBytes = 4000) {
+    return {
+        {root.ephemeral() / "device_b32k.dv3", [=] { return silentWavFile(2, 32000, 16, dataBytes); }, true},
+        {root.ephemeral() / "unchecked", [] { return std::vector<std::uint8_t>{7}; }}};
 }
 
 TEST(SupportFiles, DamagedOnesAreRewrittenAndTheUsersSettingsKept) {
@@ -82,13 +83,14 @@ TEST(SupportFiles, AFullDiskAtFirstStartLeavesNoTruncatedFileAndALaterStartCompl
     test::SmallDisk disk(8 << 20);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     test::TempFolder reference;
-    ensureInstalledLayout(RootFolder{reference.path()}, furtherFiles(RootFolder{reference.path()}));
+    ensureInstalledLayout(RootFolder{reference.path()}, furtherFiles(RootFolder{reference.path()}, 1 << 20));
     const auto complete = filesUnder(reference.path());
 
     const RootFolder root{disk.path() / "root"};
-    const auto more = furtherFiles(root);
+    const auto more = furtherFiles(root, 1 << 20);
     fs::create_directories(root.source());
-    for (std::uint64_t room : {16 << 10, 200 << 10, 3 << 20}) {
+    // Short of the voicing template, of the recording template and settings, of the further file.
+    for (std::uint64_t room : {16 << 10, 132 << 10, 600 << 10}) {
         SCOPED_TRACE(room);
         disk.fillLeaving(room);
         EXPECT_THROW(ensureInstalledLayout(root, more), FileError);

@@ -98,7 +98,11 @@ void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> m
     attempt([&] { createIfMissing(root.source() / "visuals.txt", textBytes(kDefaultVisuals)); });
     for (const LayoutFile& file : more)
         attempt([&] {
-            if (!file.checked) return createIfMissing(file.path, file.contents());
+            // Contents are made only when needed: they may be costly.
+            if (!file.checked) {
+                if (!fs::exists(file.path)) replaceFileAtomically(file.path, file.contents());
+                return;
+            }
             const std::vector<std::uint8_t> bytes = file.contents();
             rewriteUnlessMatching(file.path, {headerOf(bytes)}, bytes);
         });

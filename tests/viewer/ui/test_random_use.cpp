@@ -40,7 +40,9 @@ class RandomUser {
     RandomUser(QWidget* mainWindow, unsigned seed, int budget)
         : main_(mainWindow), random_(seed), budget_(budget) {}
 
-    void start() { QTimer::singleShot(0, [this] { step(); }); }
+    void start() {
+        QTimer::singleShot(0, [this] { step(); });
+    }
     bool finished() const { return finished_; }
     int actions() const { return actions_; }
 
@@ -103,9 +105,10 @@ class RandomUser {
     }
 
     void pressKey(QWidget* top) {
-        static const int keys[] = {Qt::Key_1,      Qt::Key_5,     Qt::Key_9,     Qt::Key_Exclam, Qt::Key_At,
-                                   Qt::Key_A,      Qt::Key_P,     Qt::Key_Q,     Qt::Key_Left,   Qt::Key_Right,
-                                   Qt::Key_PageUp, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab};
+        static const int keys[] = {Qt::Key_1,      Qt::Key_5,      Qt::Key_9,      Qt::Key_Exclam,
+                                   Qt::Key_At,     Qt::Key_A,      Qt::Key_P,      Qt::Key_Q,
+                                   Qt::Key_Left,   Qt::Key_Right,  Qt::Key_PageUp, Qt::Key_Space,
+                                   Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab};
         const int key = keys[below(static_cast<int>(std::size(keys)))];
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != top) target = top;
@@ -143,20 +146,23 @@ bool wholeVoicing(const fs::path& folder) {
 
 TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     constexpr unsigned kSeed = 20040222;
-    constexpr int kActions = 400;
+    constexpr int kActions = 1500;
 
     test::TempRoot temp;
     const auto voice = test::voiceFile(test::sineSamples(40000, 1000.25, 32768, 15000));
-    for (const char* name : {"one.wav", "two.wav", "three, again.wav"}) test::writeFile(temp.root().waves() / name, voice);
-    test::writeFile(temp.root().waves() / "stereo.wav", test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 1)));
+    for (const char* name : {"one.wav", "two.wav", "three, again.wav"})
+        test::writeFile(temp.root().waves() / name, voice);
+    test::writeFile(temp.root().waves() / "stereo.wav",
+                    test::waveFile(2, 32000, 16, std::vector<std::uint8_t>(400, 1)));
     test::writeFile(temp.root().waves() / "silent.wav", test::voiceFile(std::vector<std::int16_t>(4000, 0)));
 
     ProgramState program{temp.root(), {}, {}};
     MainWindow form(program);
-    int exitRequests = 0;
+    int exitRequests = 0, processingWindows = 0;
     form.hooks().showSplash = [] {};
     form.hooks().endProgram = [&] { ++exitRequests; };
-    form.setProcessingWindowFactory([](ProgramState& state, QWidget* parent) {
+    form.setProcessingWindowFactory([&](ProgramState& state, QWidget* parent) {
+        ++processingWindows;
         auto window = std::make_unique<ProcessingWindow>(state, parent);
         window->hooks().startProgram = [](const fs::path&, const std::vector<std::string>&, const fs::path&) {
             return true;
@@ -174,11 +180,15 @@ TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     // A hang shows as the session not finishing in a generous time.
     while (!user.finished() || QApplication::activeModalWidget()) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_LT(clock.elapsed(), 600000) << "the windows stopped answering after " << user.actions() << " actions";
+        ASSERT_LT(clock.elapsed(), 600000)
+            << "the windows stopped answering after " << user.actions() << " actions";
     }
     EXPECT_EQ(user.actions(), kActions);
     RecordProperty("actions", user.actions());
-    std::printf("random session: %d actions, %d exit requests, %lld ms\n", user.actions(), exitRequests,
+    int voicings = 0;
+    for (const auto& e : fs::directory_iterator(temp.root().matrices())) voicings += e.is_directory();
+    std::printf("random session: %d actions, %d processing windows, %d voicings, %d exit requests, %lld ms\n",
+                user.actions(), processingWindows, voicings, exitRequests,
                 static_cast<long long>(clock.elapsed()));
 
     for (const auto& e : fs::directory_iterator(temp.root().matrices())) {
@@ -188,5 +198,6 @@ TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     }
     // Every recording is either still waiting or done, never lost.
     for (const char* name : {"one.wav", "two.wav", "three, again.wav"})
-        EXPECT_TRUE(fs::exists(temp.root().waves() / name) != fs::exists(temp.root().completed() / name)) << name;
+        EXPECT_TRUE(fs::exists(temp.root().waves() / name) != fs::exists(temp.root().completed() / name))
+            << name;
 }
