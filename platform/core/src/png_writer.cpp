@@ -133,14 +133,11 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
 
 std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target) {
     // Temporary names differ between the program's threads by the counter and between programs
-    // writing into one folder by the token.
+    // writing into one folder by the token. They are short whatever the target's name, so that any
+    // name that fits the folder can be written.
     static const unsigned token = std::random_device{}();
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = ".";
-    name += target.filename();
-    for (const std::string& part : {std::string("."), std::to_string(token), std::string("-"),
-                                    std::to_string(counter.fetch_add(1)), std::string(".part")})
-        name += part;
+    const std::string name = ".part-" + std::to_string(token) + "-" + std::to_string(counter.fetch_add(1));
     const std::filesystem::path temporary = target.parent_path() / name;
     errno = 0;
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 #include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/png_writer.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
