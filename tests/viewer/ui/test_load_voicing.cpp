@@ -225,6 +225,32 @@ TEST_F(LoadVoicingTest, TheCatalogueRefusesAChoiceWhileALoadIsUnderItsCurtain) {
     EXPECT_EQ(state.loaded.voicingName, "Phone");
 }
 
+TEST_F(LoadVoicingTest, ProcessNewVoicingWaitsUntilTheLoadUnderTheCurtainHasEnded) {
+    // A click on "Process New Voicing" while the load lets window events run: a voicing made in
+    // the processing window would change the catalogue under the load.
+    int opened = 0;
+    hooks.openProcessingWindow = [&] {
+        ++opened;
+        makeVoicing("A new one", 32000);
+        program.processedVoicing = "A new one";
+    };
+    hooks.yield = [&] {
+        if (state.catalogue.loading) ProcessNewVoicing(state, hooks);
+    };
+    ChooseListing(state, 0, hooks);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(state.loaded.voicingName, "Low C");
+    EXPECT_EQ(state.catalogue.listings, (std::vector<std::string>{"Low C", "Phone"}));
+    EXPECT_EQ(state.catalogue.listingsChosen, 0);
+
+    // Once the load has ended the click works as ever and loads the new voicing.
+    hooks.yield = {};
+    ProcessNewVoicing(state, hooks);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(state.catalogue.listings, (std::vector<std::string>{"A new one", "Low C", "Phone"}));
+    EXPECT_EQ(state.loaded.voicingName, "A new one");
+}
+
 void startUpWithoutSplashOrDevices(MainWindow& form) {
     form.hooks().showSplash = [] {};
     form.hooks().deviceDescriptions = {};

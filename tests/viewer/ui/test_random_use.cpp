@@ -144,10 +144,7 @@ bool wholeVoicing(const fs::path& folder) {
 
 } // namespace
 
-// Disabled until the main window copes with "Process New Voicing" while a voicing loads: a click in
-// the load's yield re-reads the catalogue under the load, which then reads past the listing
-// (std::bad_alloc), and sessions can stop answering. Run it with --gtest_also_run_disabled_tests.
-TEST(RandomUse, DISABLED_BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
+TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     constexpr unsigned kSeed = 20040222;
     constexpr int kActions = 1500;
 

@@ -51,6 +51,9 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     GalleryState& gallery = state.gallery;
     LoadedVoicing& loaded = state.loaded;
     const RootFolder& root = state.program.root;
+    // Taken before window events first run: nothing done in them can change what is loaded.
+    const std::string name =
+        state.catalogue.listings[static_cast<std::size_t>(state.catalogue.listingsChosen)];
     state.catalogue.loading = true;
 
     gallery.matrixVisible = false;
@@ -70,9 +73,7 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     PictureViews* views = hooks.views;
     if (views) views->show(kMatrixView, {});
 
-    state.loaded.voicingName =
-        state.catalogue.listings[static_cast<std::size_t>(state.catalogue.listingsChosen)];
-    const std::string& name = state.loaded.voicingName;
+    state.loaded.voicingName = name;
     gallery.portaclesEnabled = true;
 
     if (views) {

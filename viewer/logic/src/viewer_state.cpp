@@ -119,6 +119,13 @@ void ListingsChosen(ViewerState& state, const ViewerHooks& hooks) {
 }
 
 void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
+    if (state.catalogue.loading || state.catalogue.processing) return;
+    state.catalogue.processing = true;
+    struct EndsProcessing {
+        CatalogueState& catalogue;
+        ~EndsProcessing() { catalogue.processing = false; }
+    } endsProcessing{state.catalogue};
+
     state.program.processedVoicing.clear();
     state.catalogue.blankerHeight = kBlankerFull;
     state.catalogue.blankerVisible = true;

@@ -209,7 +209,7 @@ void MainWindow::startUp() {
 void MainWindow::syncCatalogue() {
     fillCombo(catalogueList_, state_.catalogue.listings, state_.catalogue.listingsChosen);
     catalogueList_->setEnabled(!state_.catalogue.loading);
-    processButton_->setEnabled(state_.catalogue.processingEnabled);
+    processButton_->setEnabled(state_.catalogue.processingEnabled && !state_.catalogue.loading);
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);
     curtain_->raise();

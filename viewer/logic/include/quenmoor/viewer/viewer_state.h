@@ -31,6 +31,7 @@ struct CatalogueState {
     std::vector<std::string> listings; // the catalogue, sorted without regard to case
     int listingsChosen = -1;
     bool loading = false;          // a voicing is loading under the curtain
+    bool processing = false;       // "Process New Voicing" is under way
     bool processingEnabled = true; // "Process New Voicing"
     int blankerHeight = kBlankerEmpty;
     bool blankerVisible = true;
@@ -126,7 +127,8 @@ void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks);
 void ListingsChosen(ViewerState& state, const ViewerHooks& hooks);
 
 // "Process New Voicing": the processing window modally, then the catalogue again and the new
-// voicing chosen.
+// voicing chosen. Refused while a voicing loads or while it is already under way, since both let
+// window events run and the catalogue must not change under them.
 void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks);
 
 // The navigation button of a channel's panel: Jump2 (channel 1) shows Channel2 and hides Channel3,
