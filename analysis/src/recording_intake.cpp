@@ -90,8 +90,11 @@ class RecordingFile {
 // by three bytes so that a tag across a block boundary is found.
 std::optional<std::uint64_t> findDataTag(RecordingFile& file) {
     static constexpr std::string_view kTag = "data";
-    std::vector<std::uint8_t> block(kBlockBytes + kTag.size() - 1);
-    for (std::uint64_t start = 0; start < file.size(); start += kBlockBytes) {
+    // A small file takes a block of its own size: a megabyte cleared for every short file would
+    // cost more than reading it.
+    const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, file.size()));
+    std::vector<std::uint8_t> block(step + kTag.size() - 1);
+    for (std::uint64_t start = 0; start < file.size(); start += step) {
         const std::size_t n = file.read(start, block.data(), block.size());
         const auto end = block.begin() + static_cast<std::ptrdiff_t>(n);
         const auto found = std::search(block.begin(), end, kTag.begin(), kTag.end());
@@ -105,8 +108,9 @@ using SampleSink = std::function<void(std::span<const std::int16_t>)>;
 std::uint64_t voiceSamples(RecordingFile& file, std::uint64_t offset, std::uint64_t bytes,
                            const SampleSink& sink) {
     const std::uint64_t n = bytes / 2;
-    std::vector<std::uint8_t> raw(kBlockBytes);
-    std::vector<std::int16_t> samples(kBlockBytes / 2);
+    const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(n, kBlockBytes / 2));
+    std::vector<std::uint8_t> raw(2 * most);
+    std::vector<std::int16_t> samples(most);
     for (std::uint64_t done = 0; done < n;) {
         const auto m = static_cast<std::size_t>(std::min<std::uint64_t>(n - done, samples.size()));
         file.read(offset + 2 * done, raw.data(), 2 * m);
@@ -123,7 +127,8 @@ std::uint64_t voiceSamples(RecordingFile& file, std::uint64_t offset, std::uint6
 std::uint64_t phoneSamples(RecordingFile& file, std::uint64_t offset, std::uint64_t c,
                            const SampleSink& sink) {
     const auto level = [](std::uint8_t b) { return static_cast<float>(static_cast<int>(b) - 128); };
-    std::vector<std::uint8_t> raw(kBlockBytes + 1);
+    const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(c, kBlockBytes));
+    std::vector<std::uint8_t> raw(block + 1);
     float peak = 0.0f;
     for (std::uint64_t s = 0; s < c; s += kBlockBytes) {
         const std::size_t got = file.read(
@@ -132,7 +137,7 @@ std::uint64_t phoneSamples(RecordingFile& file, std::uint64_t offset, std::uint6
             if (std::fabs(level(raw[i])) > peak) peak = std::fabs(level(raw[i]));
     }
     const std::uint64_t n = 16 * c / 3;
-    std::vector<std::int16_t> samples(16 * kBlockBytes / 3 + 2);
+    std::vector<std::int16_t> samples(16 * block / 3 + 2);
     // All 128: the recording is silence, and silence it stays (the scaling would divide 0 by 0).
     if (peak == 0.0f) {
         std::fill(samples.begin(), samples.end(), std::int16_t{0});
@@ -144,7 +149,7 @@ std::uint64_t phoneSamples(RecordingFile& file, std::uint64_t offset, std::uint6
         return n;
     }
 
-    std::vector<float> v(kBlockBytes + 1);
+    std::vector<float> v(block + 1);
     for (std::uint64_t s = 0; s < c; s += kBlockBytes) {
         // v[x] holds input value s + x; past the last one it is 0, toward which the end is drawn.
         const std::size_t got =
