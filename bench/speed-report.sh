@@ -1,8 +1,8 @@
 #!/bin/sh
-# The program's speed in one table: each transform's median CPU time as a multiple of FFTW's, the
-# median of a whole processing run and of each of its stages (wall and process CPU time), and a
-# batch of a hundred three-second recordings on one job and on two (time per recording). About two
-# minutes on a quiet two-core machine.
+# The program's speed in one table: each transform's median CPU time as a multiple of FFTW's (taking
+# turns with FFTW call by call), the median of a whole processing run and of each of its stages (wall
+# and process CPU time), and a batch of a hundred three-second recordings on one job and on two (time
+# per recording). About two minutes on a quiet two-core machine.
 #
 #   bench/speed-report.sh [BUILD]        BUILD defaults to build/release
 set -eu
@@ -26,7 +26,7 @@ medians() {
 }
 
 echo "Transforms: median CPU time as a multiple of FFTW's in the same run"
-"$build/bench/bench_fft" --benchmark_filter='^(Fast|Portable|Fftw)_' >"$work/fft.txt" 2>&1 ||
+"$build/bench/bench_fft" --benchmark_filter='^Paired_' >"$work/fft.txt" 2>&1 ||
     { cat "$work/fft.txt" >&2; exit 1; }
 sed -n '/multiple of FFTW/,$p' "$work/fft.txt" | tail -n +2
 

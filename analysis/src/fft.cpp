@@ -22,7 +22,7 @@
 // subsequence r (the points r, r + N/L, r + 2N/L, …; 0 ≤ r < N/L) sits either at p·(N/L) + r
 // ("by bin": the early stages, one twiddle factor for a whole run of subsequences) or at r·L + p
 // ("by subsequence": the late stages, a run of consecutive twiddle factors). The last early stage
-// switches between the two by writing its results through 4 × 4 transposes.
+// switches between the two, reading halves of packs from two bins and unpacking its results.
 //
 // The two-dimensional transform works on its lines instead, four at a time, each batch of four lines
 // small enough to stay in the first-level cache through all its stages.
@@ -220,6 +220,11 @@ template <typename V> QM_INLINE V splat(double x) {
     const double lanes[4] = {x, x, x, x};
     return load<V>(lanes);
 }
+// x in the low half's two lanes, y in the high half's.
+template <typename V> QM_INLINE V splatHalves(double x, double y) {
+    const double lanes[4] = {x, x, y, y};
+    return load<V>(lanes);
+}
 
 // One butterfly on four lanes, operation for operation as in the core: t = w·b, then b = a − t and
 // a = a + t.
@@ -277,86 +282,73 @@ QM_INLINE v2d high(v2d a, v2d b) {
 #endif
 }
 
-QM_INLINE void transpose4(Halves& a, Halves& b, Halves& c, Halves& d) {
-    const Halves ta = a, tb = b, tc = c, td = d;
-    a = {low(ta.lo, tb.lo), low(tc.lo, td.lo)};
-    b = {high(ta.lo, tb.lo), high(tc.lo, td.lo)};
-    c = {low(ta.hi, tb.hi), low(tc.hi, td.hi)};
-    d = {high(ta.hi, tb.hi), high(tc.hi, td.hi)};
+// A pack from two 16-byte halves anywhere in memory, and back. Processors that split 32-byte
+// operations into two 16-byte ones move two halves as cheaply as one whole pack, so exchanging
+// halves between packs costs nothing when it is done on the way in or out.
+template <typename V> QM_MEMBER V loadHalves(const double* lo, const double* hi);
+template <> QM_MEMBER Halves loadHalves<Halves>(const double* lo, const double* hi) {
+    return {load<v2d>(lo), load<v2d>(hi)};
+}
+QM_INLINE void storeHalves(double* lo, double* hi, Halves v) {
+    store(lo, v.lo);
+    store(hi, v.hi);
 }
 
-// The points c, c + step, c + 2·step and c + 3·step of a Complex array into four reals and four
-// imaginary parts, and back.
-QM_INLINE void gatherPoints(const Complex* c, std::size_t step, Halves& re, Halves& im) {
-    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[step].re), p2 = load<v2d>(&c[2 * step].re),
-              p3 = load<v2d>(&c[3 * step].re);
-    re = {low(p0, p1), low(p2, p3)};
-    im = {high(p0, p1), high(p2, p3)};
+// Lanes {a0, b0, a2, b2} and {a1, b1, a3, b3}: pairs of lanes exchanged within each half.
+QM_INLINE Halves unpackLow(Halves a, Halves b) {
+    return {low(a.lo, b.lo), low(a.hi, b.hi)};
 }
-
-QM_INLINE void scatterPoints(Complex* c, std::size_t step, Halves re, Halves im) {
-    store(&c[0].re, low(re.lo, im.lo));
-    store(&c[step].re, high(re.lo, im.lo));
-    store(&c[2 * step].re, low(re.hi, im.hi));
-    store(&c[3 * step].re, high(re.hi, im.hi));
-}
-
-// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
-QM_INLINE void loadPoints(const Complex* c, Halves& re, Halves& im) {
-    gatherPoints(c, 1, re, im);
-}
-
-QM_INLINE void storePoints(Complex* c, Halves re, Halves im) {
-    scatterPoints(c, 1, re, im);
+QM_INLINE Halves unpackHigh(Halves a, Halves b) {
+    return {high(a.lo, b.lo), high(a.hi, b.hi)};
 }
 
 #if QUENMOOR_FFT_X86_VECTORS
 using v4d = double __attribute__((vector_size(32)));
 using v4i = long long __attribute__((vector_size(32)));
 
-QM_INLINE void transpose4(v4d& a, v4d& b, v4d& c, v4d& d) {
-    const v4d t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
-    const v4d t1 = __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
-    const v4d t2 = __builtin_shuffle(c, d, v4i{0, 4, 2, 6});
-    const v4d t3 = __builtin_shuffle(c, d, v4i{1, 5, 3, 7});
-    a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
-    b = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
-    c = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
-    d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+// Written so that GCC joins two 16-byte loads with one insert, and stores the high half straight
+// from the pack, without a permutation across the halves.
+template <> QM_MEMBER v4d loadHalves<v4d>(const double* lo, const double* hi) {
+    return __builtin_shufflevector(load<v2d>(lo), load<v2d>(hi), 0, 1, 2, 3);
+}
+QM_INLINE void storeHalves(double* lo, double* hi, v4d v) {
+    store(lo, __builtin_shufflevector(v, v, 0, 1));
+    unsigned char bytes[32];
+    std::memcpy(bytes, &v, sizeof v);
+    std::memcpy(hi, bytes + 16, 16);
 }
 
-QM_INLINE void loadPoints(const Complex* c, v4d& re, v4d& im) {
-    const v4d lo = load<v4d>(&c[0].re), hi = load<v4d>(&c[2].re);
-    re = __builtin_shuffle(lo, hi, v4i{0, 2, 4, 6});
-    im = __builtin_shuffle(lo, hi, v4i{1, 3, 5, 7});
+QM_INLINE v4d unpackLow(v4d a, v4d b) {
+    return __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
 }
-
-QM_INLINE void storePoints(Complex* c, v4d re, v4d im) {
-    store(&c[0].re, __builtin_shuffle(re, im, v4i{0, 4, 1, 5}));
-    store(&c[2].re, __builtin_shuffle(re, im, v4i{2, 6, 3, 7}));
+QM_INLINE v4d unpackHigh(v4d a, v4d b) {
+    return __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
 }
-
-// Points a whole line apart are gathered 16 bytes at a time, each pair of them joined into a vector.
-QM_INLINE v4d joined(v2d lo, v2d hi) {
-    return v4d{lo[0], lo[1], hi[0], hi[1]};
-}
-
-QM_INLINE void gatherPoints(const Complex* c, std::size_t step, v4d& re, v4d& im) {
-    const v2d p0 = load<v2d>(&c[0].re), p1 = load<v2d>(&c[step].re), p2 = load<v2d>(&c[2 * step].re),
-              p3 = load<v2d>(&c[3 * step].re);
-    re = joined(low(p0, p1), low(p2, p3));
-    im = joined(high(p0, p1), high(p2, p3));
-}
-
-QM_INLINE void scatterPoints(Complex* c, std::size_t step, v4d re, v4d im) {
-    const v2d rl{re[0], re[1]}, rh{re[2], re[3]}, il{im[0], im[1]}, ih{im[2], im[3]};
-    store(&c[0].re, low(rl, il));
-    store(&c[step].re, high(rl, il));
-    store(&c[2 * step].re, low(rh, ih));
-    store(&c[3 * step].re, high(rh, ih));
-}
-
 #endif
+
+// The points c, c + step, c + 2·step and c + 3·step of a Complex array into four reals and four
+// imaginary parts, and back: points 0 and 2 share one pack, 1 and 3 the other, so that unpacking
+// them leaves every lane in place.
+template <typename V> QM_INLINE void gatherPoints(const Complex* c, std::size_t step, V& re, V& im) {
+    const V even = loadHalves<V>(&c[0].re, &c[2 * step].re),
+            odd = loadHalves<V>(&c[step].re, &c[3 * step].re);
+    re = unpackLow(even, odd);
+    im = unpackHigh(even, odd);
+}
+
+template <typename V> QM_INLINE void scatterPoints(Complex* c, std::size_t step, V re, V im) {
+    storeHalves(&c[0].re, &c[2 * step].re, unpackLow(re, im));
+    storeHalves(&c[step].re, &c[3 * step].re, unpackHigh(re, im));
+}
+
+// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
+template <typename V> QM_INLINE void loadPoints(const Complex* c, V& re, V& im) {
+    gatherPoints(c, 1, re, im);
+}
+
+template <typename V> QM_INLINE void storePoints(Complex* c, V re, V im) {
+    scatterPoints(c, 1, re, im);
+}
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
 // position i is reached through cursor(i), whose get and put take four positions from offset c.
@@ -377,19 +369,25 @@ struct BlockArrays {
     QM_MEMBER BlockCursor cursor(std::size_t i) const { return {a + blocked(i)}; }
 };
 
-// The caller's points in their natural order; results are multiplied by scale (1, or the exact 1/n
-// of the inverse transform: dividing by a power of two and multiplying by its reciprocal round alike).
-template <typename V> struct PointCursor {
+// The caller's points in their natural order; when Scaled, results are multiplied by scale (the
+// exact 1/n of the inverse transform: dividing by a power of two and multiplying by its reciprocal
+// round alike).
+template <typename V, bool Scaled> struct PointCursor {
     Complex* p;
     V scale;
     QM_MEMBER void get(std::size_t c, V& r, V& m) const { loadPoints(p + c, r, m); }
-    QM_MEMBER void put(std::size_t c, V r, V m) const { storePoints(p + c, r * scale, m * scale); }
+    QM_MEMBER void put(std::size_t c, V r, V m) const {
+        if constexpr (Scaled)
+            storePoints(p + c, r * scale, m * scale);
+        else
+            storePoints(p + c, r, m);
+    }
 };
 
-template <typename V> struct PointArray {
+template <typename V, bool Scaled> struct PointArray {
     Complex* a;
     V scale;
-    QM_MEMBER PointCursor<V> cursor(std::size_t i) const { return {a + i, scale}; }
+    QM_MEMBER PointCursor<V, Scaled> cursor(std::size_t i) const { return {a + i, scale}; }
 };
 
 // Stage joining groups of m into 2m, by bin: for each bin p one twiddle factor over the n/(2m)
@@ -415,41 +413,43 @@ QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const doubl
 }
 
 // The last stage by bin of groups of m into L = 2m, which leaves its results by subsequence
-// (subsequence c, bin p at c·L + p): four bins at a time, turned through 4 × 4 transposes.
+// (subsequence c, bin p at c·L + p). Each pack holds two subsequences of two bins, bins p and p + 2
+// or p + 1 and p + 3, read by halves; after the butterflies, unpacking the two gives the four bins of
+// one subsequence, then of the next.
 template <typename V>
 QM_INLINE void stageByBinTurning(double* x, double* y, std::size_t n, std::size_t m, const double* tw) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half), L = 2 * m;
-    const BlockArrays in{x};
     for (std::size_t p = 0; p < m; p += 4) {
-        V wr[4], wi[4];
-        for (std::size_t d = 0; d < 4; ++d) {
-            wr[d] = splat<V>(tw[blocked(p + d)]);
-            wi[d] = splat<V>(tw[blocked(p + d) + 4]);
-        }
+        const V w02r = splatHalves<V>(tw[blocked(p)], tw[blocked(p + 2)]);
+        const V w02i = splatHalves<V>(tw[blocked(p) + 4], tw[blocked(p + 2) + 4]);
+        const V w13r = splatHalves<V>(tw[blocked(p + 1)], tw[blocked(p + 3)]);
+        const V w13i = splatHalves<V>(tw[blocked(p + 1) + 4], tw[blocked(p + 3) + 4]);
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
-            BlockCursor a[4], b[4];
+            const double *a[4], *b[4];
             for (std::size_t d = 0; d < 4; ++d) {
-                a[d] = in.cursor((p + d) * rows + c0);
-                b[d] = in.cursor((p + d) * rows + half + c0);
+                a[d] = x + blocked((p + d) * rows + c0);
+                b[d] = x + blocked((p + d) * rows + half + c0);
             }
-            for (std::size_t c = 0; c < chunk; c += 4) {
-                V ar[4], ai[4], br[4], bi[4];
-                for (std::size_t d = 0; d < 4; ++d) {
-                    a[d].get(c, ar[d], ai[d]);
-                    b[d].get(c, br[d], bi[d]);
-                    butterfly(ar[d], ai[d], br[d], bi[d], wr[d], wi[d]);
-                }
-                transpose4(ar[0], ar[1], ar[2], ar[3]);
-                transpose4(ai[0], ai[1], ai[2], ai[3]);
-                transpose4(br[0], br[1], br[2], br[3]);
-                transpose4(bi[0], bi[1], bi[2], bi[3]);
-                for (std::size_t e = 0; e < 4; ++e) {
-                    const std::size_t at = (c0 + c + e) * L + p;
-                    store(y + blocked(at), ar[e]);
-                    store(y + blocked(at) + 4, ai[e]);
-                    store(y + blocked(at + m), br[e]);
-                    store(y + blocked(at + m) + 4, bi[e]);
-                }
+            for (std::size_t c = 0; c < chunk; c += 2) {
+                const std::size_t re = 2 * c - c % 4, im = re + 4; // within the blocks of four
+                V a02r = loadHalves<V>(a[0] + re, a[2] + re), a02i = loadHalves<V>(a[0] + im, a[2] + im);
+                V a13r = loadHalves<V>(a[1] + re, a[3] + re), a13i = loadHalves<V>(a[1] + im, a[3] + im);
+                V b02r = loadHalves<V>(b[0] + re, b[2] + re), b02i = loadHalves<V>(b[0] + im, b[2] + im);
+                V b13r = loadHalves<V>(b[1] + re, b[3] + re), b13i = loadHalves<V>(b[1] + im, b[3] + im);
+                butterfly(a02r, a02i, b02r, b02i, w02r, w02i);
+                butterfly(a13r, a13i, b13r, b13i, w13r, w13i);
+                double* first = y + blocked((c0 + c) * L + p);
+                double* next = y + blocked((c0 + c + 1) * L + p);
+                store(first, unpackLow(a02r, a13r));
+                store(first + 4, unpackLow(a02i, a13i));
+                store(next, unpackHigh(a02r, a13r));
+                store(next + 4, unpackHigh(a02i, a13i));
+                first = y + blocked((c0 + c) * L + p + m);
+                next = y + blocked((c0 + c + 1) * L + p + m);
+                store(first, unpackLow(b02r, b13r));
+                store(first + 4, unpackLow(b02i, b13i));
+                store(next, unpackHigh(b02r, b13r));
+                store(next + 4, unpackHigh(b02i, b13i));
             }
         }
     }
@@ -584,8 +584,8 @@ QM_INLINE void stagesByBin(First first, Last last, bool turn, double*& cur, doub
     }
 }
 
-// n points from a[0]: n a power of two, at least 64. scale is 1 or the exact 1/n.
-template <typename V>
+// n points from a[0]: n a power of two, at least 64; results multiplied by scale when Scaled.
+template <typename V, bool Scaled>
 QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, double* cur, double* spare,
                            const TwiddleSet& tw) {
     // An odd number of early stages by bin, the last of them turning the layout, then the rest by
@@ -593,7 +593,7 @@ QM_INLINE void transform1D(Complex* a, std::size_t n, double scale, double* cur,
     const int stages = log2Of(static_cast<int>(n));
     const int early = stages / 2 % 2 == 1 ? stages / 2 : stages / 2 - 1;
     const std::size_t turn = std::size_t{1} << early;
-    const PointArray<V> points{a, splat<V>(scale)};
+    const PointArray<V, Scaled> points{a, splat<V>(scale)};
     stagesByBin<V>(points, BlockArrays{cur}, true, cur, spare, n, turn, tw);
     std::size_t m = turn;
     int k = early;
@@ -769,8 +769,12 @@ struct PassSet {
     void (*transform2D)(Complex*, std::size_t, std::size_t, std::size_t, const Scratch&, const TwiddleSet&);
 };
 
+// The forward transform multiplies nothing (its scale is 1); the inverse one multiplies by 1/n.
 void portable1D(Complex* a, std::size_t n, double scale, double* cur, double* spare, const TwiddleSet& tw) {
-    transform1D<Halves>(a, n, scale, cur, spare, tw);
+    if (scale == 1.0)
+        transform1D<Halves, false>(a, n, scale, cur, spare, tw);
+    else
+        transform1D<Halves, true>(a, n, scale, cur, spare, tw);
 }
 void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                 const TwiddleSet& tw) {
@@ -780,7 +784,10 @@ void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, 
 #if QUENMOOR_FFT_X86_VECTORS
 __attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, double* cur,
                                                double* spare, const TwiddleSet& tw) {
-    transform1D<v4d>(a, n, scale, cur, spare, tw);
+    if (scale == 1.0)
+        transform1D<v4d, false>(a, n, scale, cur, spare, tw);
+    else
+        transform1D<v4d, true>(a, n, scale, cur, spare, tw);
 }
 __attribute__((target("avx2"))) void avx2For2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2,
                                                const Scratch& s, const TwiddleSet& tw) {

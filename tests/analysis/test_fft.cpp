@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <random>
@@ -218,15 +221,39 @@ TEST_P(FastTransforms, MatchTheLiteralAlgorithmBitForBit) {
     }
 }
 
-TEST_P(FastTransforms, KeepSignedZerosAsTheLiteralAlgorithm) {
-    for (int n : {8192, 32768}) {
-        std::vector<Complex> points = withGuards(randomPoints(n, 7));
-        for (int k = 1; k <= n; k += 3) points[k] = {k % 2 ? -0.0 : 0.0, k % 5 ? -0.0 : 0.0};
-        std::vector<Complex> fast = points, slow = points;
-        ForwardFFT(fast, n);
-        literal::ForwardFFT(slow, n);
-        EXPECT_TRUE(sameBits(fast, slow)) << n;
-    }
+// Signed zeros, infinities and NaNs come out as the literal loops leave them only if no operation is
+// left out, not even a product with a twiddle factor of exactly 1 or 0. (One NaN payload only: where
+// two NaNs meet, which one survives depends on the operand order the compiler picks for a sum or a
+// product, in the literal loops as anywhere.)
+TEST_P(FastTransforms, KeepSpecialValuesAsTheLiteralAlgorithm) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto nan = [](std::uint64_t payload) {
+        return std::bit_cast<double>(0x7ff8000000000000ULL | payload);
+    };
+    struct Special {
+        const char* name;
+        int every;    // every how many points one is set
+        Complex a, b; // set alternately
+    };
+    for (const Special& sp : {Special{"signed zeros", 3, {-0.0, 0.0}, {0.0, -0.0}},
+                              Special{"NaNs", 997, {nan(0x1234), 0.5}, {-0.25, nan(0x1234)}},
+                              Special{"infinities", 1499, {inf, -0.0}, {0.0, -inf}}})
+        for (int n : {64, 8192, 32768}) {
+            SCOPED_TRACE(testing::Message() << sp.name << " " << n);
+            std::vector<Complex> points = withGuards(randomPoints(n, 7));
+            for (int k = 1; k <= n; k += sp.every) points[k] = (k / sp.every) % 2 ? sp.a : sp.b;
+            for (const bool inverse : {false, true}) {
+                std::vector<Complex> fast = points, slow = points;
+                if (inverse) {
+                    InverseFFT(fast, n);
+                    literal::InverseFFT(slow, n);
+                } else {
+                    ForwardFFT(fast, n);
+                    literal::ForwardFFT(slow, n);
+                }
+                EXPECT_TRUE(sameBits(fast, slow)) << (inverse ? "inverse" : "forward");
+            }
+        }
 }
 
 TEST_P(FastTransforms, MatchTheLiteralAlgorithmBitForBitIn2D) {
