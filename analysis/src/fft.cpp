@@ -61,9 +61,12 @@ inline std::size_t padded(std::size_t i) {
 }
 
 // The 1-D work arrays and twiddle tables keep their values in blocks of four: the real parts of
-// positions 4b..4b+3, then their imaginary parts, so that one pointer reaches both.
+// positions 4b, 4b + 2, 4b + 1 and 4b + 3 (in that order), then their imaginary parts, so that one
+// pointer reaches both. In that order four points in their natural order become a pack of real parts
+// and one of imaginary parts by unpacking within halves alone, and back.
 inline std::size_t blocked(std::size_t i) {
-    return padded(2 * i - i % 4);
+    constexpr std::size_t lane[4] = {0, 2, 1, 3};
+    return padded(2 * (i - i % 4) + lane[i % 4]);
 }
 
 // Loops over a contiguous run of logical positions go in chunks that never cross a padding gap:
@@ -341,13 +344,17 @@ template <typename V> QM_INLINE void scatterPoints(Complex* c, std::size_t step,
     storeHalves(&c[step].re, &c[3 * step].re, unpackHigh(re, im));
 }
 
-// Four consecutive points of a Complex array into four reals and four imaginary parts, and back.
+// Four consecutive points of a Complex array into the real parts and imaginary parts of points 0, 2,
+// 1 and 3, and back.
 template <typename V> QM_INLINE void loadPoints(const Complex* c, V& re, V& im) {
-    gatherPoints(c, 1, re, im);
+    const V first = load<V>(&c[0].re), second = load<V>(&c[2].re);
+    re = unpackLow(first, second);
+    im = unpackHigh(first, second);
 }
 
 template <typename V> QM_INLINE void storePoints(Complex* c, V re, V im) {
-    scatterPoints(c, 1, re, im);
+    store(&c[0].re, unpackLow(re, im));
+    store(&c[2].re, unpackHigh(re, im));
 }
 
 // Where a pass reads its values and writes its results: a run of chunkOf(·) logical positions from
@@ -413,44 +420,39 @@ QM_INLINE void stageByBin(In x, Out y, std::size_t n, std::size_t m, const doubl
 }
 
 // The last stage by bin of groups of m into L = 2m, which leaves its results by subsequence
-// (subsequence c, bin p at c·L + p). Each pack holds two subsequences of two bins, bins p and p + 2
-// or p + 1 and p + 3, read by halves; after the butterflies, unpacking the two gives the four bins of
-// one subsequence, then of the next.
+// (subsequence c, bin p at c·L + p). Each pack holds two subsequences of two bins, bins p and p + 1 or
+// p + 2 and p + 3, read by halves (each half of a block holds two subsequences two apart); after the
+// butterflies, unpacking the two gives the four bins of one subsequence, then of the one two further.
 template <typename V>
 QM_INLINE void stageByBinTurning(double* x, double* y, std::size_t n, std::size_t m, const double* tw) {
     const std::size_t rows = n / m, half = rows / 2, chunk = chunkOf(half), L = 2 * m;
     for (std::size_t p = 0; p < m; p += 4) {
-        const V w02r = splatHalves<V>(tw[blocked(p)], tw[blocked(p + 2)]);
-        const V w02i = splatHalves<V>(tw[blocked(p) + 4], tw[blocked(p + 2) + 4]);
-        const V w13r = splatHalves<V>(tw[blocked(p + 1)], tw[blocked(p + 3)]);
-        const V w13i = splatHalves<V>(tw[blocked(p + 1) + 4], tw[blocked(p + 3) + 4]);
+        const V w01r = splatHalves<V>(tw[blocked(p)], tw[blocked(p + 1)]);
+        const V w01i = splatHalves<V>(tw[blocked(p) + 4], tw[blocked(p + 1) + 4]);
+        const V w23r = splatHalves<V>(tw[blocked(p + 2)], tw[blocked(p + 3)]);
+        const V w23i = splatHalves<V>(tw[blocked(p + 2) + 4], tw[blocked(p + 3) + 4]);
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
             const double *a[4], *b[4];
             for (std::size_t d = 0; d < 4; ++d) {
                 a[d] = x + blocked((p + d) * rows + c0);
                 b[d] = x + blocked((p + d) * rows + half + c0);
             }
-            for (std::size_t c = 0; c < chunk; c += 2) {
-                const std::size_t re = 2 * c - c % 4, im = re + 4; // within the blocks of four
-                V a02r = loadHalves<V>(a[0] + re, a[2] + re), a02i = loadHalves<V>(a[0] + im, a[2] + im);
-                V a13r = loadHalves<V>(a[1] + re, a[3] + re), a13i = loadHalves<V>(a[1] + im, a[3] + im);
-                V b02r = loadHalves<V>(b[0] + re, b[2] + re), b02i = loadHalves<V>(b[0] + im, b[2] + im);
-                V b13r = loadHalves<V>(b[1] + re, b[3] + re), b13i = loadHalves<V>(b[1] + im, b[3] + im);
-                butterfly(a02r, a02i, b02r, b02i, w02r, w02i);
-                butterfly(a13r, a13i, b13r, b13i, w13r, w13i);
-                double* first = y + blocked((c0 + c) * L + p);
-                double* next = y + blocked((c0 + c + 1) * L + p);
-                store(first, unpackLow(a02r, a13r));
-                store(first + 4, unpackLow(a02i, a13i));
-                store(next, unpackHigh(a02r, a13r));
-                store(next + 4, unpackHigh(a02i, a13i));
-                first = y + blocked((c0 + c) * L + p + m);
-                next = y + blocked((c0 + c + 1) * L + p + m);
-                store(first, unpackLow(b02r, b13r));
-                store(first + 4, unpackLow(b02i, b13i));
-                store(next, unpackHigh(b02r, b13r));
-                store(next + 4, unpackHigh(b02i, b13i));
-            }
+            for (std::size_t c = 0; c < chunk; c += 4)
+                for (std::size_t h = 0; h < 2; ++h) { // subsequences c + h and c + h + 2
+                    const std::size_t re = 2 * c + 2 * h, im = re + 4;
+                    V a01r = loadHalves<V>(a[0] + re, a[1] + re), a01i = loadHalves<V>(a[0] + im, a[1] + im);
+                    V a23r = loadHalves<V>(a[2] + re, a[3] + re), a23i = loadHalves<V>(a[2] + im, a[3] + im);
+                    V b01r = loadHalves<V>(b[0] + re, b[1] + re), b01i = loadHalves<V>(b[0] + im, b[1] + im);
+                    V b23r = loadHalves<V>(b[2] + re, b[3] + re), b23i = loadHalves<V>(b[2] + im, b[3] + im);
+                    butterfly(a01r, a01i, b01r, b01i, w01r, w01i);
+                    butterfly(a23r, a23i, b23r, b23i, w23r, w23i);
+                    const std::size_t first = (c0 + c + h) * L + p, next = first + 2 * L;
+                    const BlockArrays out{y};
+                    out.cursor(first).put(0, unpackLow(a01r, a23r), unpackLow(a01i, a23i));
+                    out.cursor(next).put(0, unpackHigh(a01r, a23r), unpackHigh(a01i, a23i));
+                    out.cursor(first + m).put(0, unpackLow(b01r, b23r), unpackLow(b01i, b23i));
+                    out.cursor(next + m).put(0, unpackHigh(b01r, b23r), unpackHigh(b01i, b23i));
+                }
         }
     }
 }
@@ -770,11 +772,17 @@ struct PassSet {
 };
 
 // The forward transform multiplies nothing (its scale is 1); the inverse one multiplies by 1/n.
-void portable1D(Complex* a, std::size_t n, double scale, double* cur, double* spare, const TwiddleSet& tw) {
+template <typename V>
+QM_INLINE void scaledOrNot1D(Complex* a, std::size_t n, double scale, double* cur, double* spare,
+                             const TwiddleSet& tw) {
     if (scale == 1.0)
-        transform1D<Halves, false>(a, n, scale, cur, spare, tw);
+        transform1D<V, false>(a, n, scale, cur, spare, tw);
     else
-        transform1D<Halves, true>(a, n, scale, cur, spare, tw);
+        transform1D<V, true>(a, n, scale, cur, spare, tw);
+}
+
+void portable1D(Complex* a, std::size_t n, double scale, double* cur, double* spare, const TwiddleSet& tw) {
+    scaledOrNot1D<Halves>(a, n, scale, cur, spare, tw);
 }
 void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, const Scratch& s,
                 const TwiddleSet& tw) {
@@ -784,14 +792,21 @@ void portable2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2, 
 #if QUENMOOR_FFT_X86_VECTORS
 __attribute__((target("avx2"))) void avx2For1D(Complex* a, std::size_t n, double scale, double* cur,
                                                double* spare, const TwiddleSet& tw) {
-    if (scale == 1.0)
-        transform1D<v4d, false>(a, n, scale, cur, spare, tw);
-    else
-        transform1D<v4d, true>(a, n, scale, cur, spare, tw);
+    scaledOrNot1D<v4d>(a, n, scale, cur, spare, tw);
 }
 __attribute__((target("avx2"))) void avx2For2D(Complex* g, std::size_t stride, std::size_t n1, std::size_t n2,
                                                const Scratch& s, const TwiddleSet& tw) {
     transform2D<v4d>(g, stride, n1, n2, s, tw);
+}
+// The portable pack in its best form on x86 processors with AVX: the same 16-byte operations with
+// three operands, so that no value is copied before an operation overwrites it.
+__attribute__((target("avx"))) void portableAvx1D(Complex* a, std::size_t n, double scale, double* cur,
+                                                  double* spare, const TwiddleSet& tw) {
+    scaledOrNot1D<Halves>(a, n, scale, cur, spare, tw);
+}
+__attribute__((target("avx"))) void portableAvx2D(Complex* g, std::size_t stride, std::size_t n1,
+                                                  std::size_t n2, const Scratch& s, const TwiddleSet& tw) {
+    transform2D<Halves>(g, stride, n1, n2, s, tw);
 }
 #endif
 
@@ -814,6 +829,9 @@ PassSet passes() {
     case FftPath::Avx2:
         return {avx2For1D, avx2For2D};
     case FftPath::Baseline: // the portable pack is the baseline's best
+        return {portable1D, portable2D};
+    case FftPath::Portable:
+        if (__builtin_cpu_supports("avx")) return {portableAvx1D, portableAvx2D};
         return {portable1D, portable2D};
 #endif
     default:
