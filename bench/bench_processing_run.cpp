@@ -39,8 +39,14 @@ struct Fixture : BenchRun {
     Fixture() : BenchRun(convertBitmapsToPng) {}
 };
 
+// Argument 1: the run may use a second thread and the converter every core; 0: one thread only,
+// as when a batch keeps the other cores busy with recordings of its own.
 void BM_ProcessingRun(benchmark::State& bench) {
     Fixture f;
+    if (bench.range(0) == 0) {
+        f.state.mayUseSecondThread = false;
+        f.hooks.convertToPng = convertBitmapsToPngOnThisThread;
+    }
     for (auto _ : bench) {
         bench.PauseTiming();
         f.placeRecording();
@@ -53,6 +59,9 @@ void BM_ProcessingRun(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_ProcessingRun)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -15,15 +15,18 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
 
 using namespace quenmoor;
 
 namespace {
 
 // Times stage `measured` (0 WaveMap, 1 LogFFT, 2 SaveMaps, 3 FinishImages) of a run; the stages
-// before it run untimed.
+// before it run untimed. The second argument 0 keeps the run on one thread.
 void BM_Stage(benchmark::State& bench) {
-    BenchRun run(convertBitmapsToPng);
+    const bool oneThread = bench.range(1) == 0;
+    BenchRun run(oneThread ? convertBitmapsToPngOnThisThread : convertBitmapsToPng);
+    run.state.mayUseSecondThread = !oneThread;
     const int measured = static_cast<int>(bench.range(0));
     const std::function<void()> stages[] = {
         [&] { WaveMap(run.state, run.hooks); },
@@ -39,11 +42,11 @@ void BM_Stage(benchmark::State& bench) {
         stages[measured]();
     }
     constexpr const char* names[] = {"WaveMap", "LogFFT", "SaveMaps", "FinishImages"};
-    bench.SetLabel(names[measured]);
+    bench.SetLabel(std::string(names[measured]) + (oneThread ? " (one thread)" : ""));
 }
 BENCHMARK(BM_Stage)
-    ->ArgName("stage")
-    ->DenseRange(0, 3)
+    ->ArgNames({"stage", "threads"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

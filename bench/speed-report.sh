@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program's speed in one table: each transform's median CPU time as a multiple of FFTW's (taking
 # turns with FFTW call by call), the median of a whole processing run and of each of its stages (wall
-# and process CPU time), and a batch of a hundred three-second recordings on one job and on two (time
+# and process CPU time; as a lone run does it, with a second thread, and on one thread, as in a batch
+# that fills the cores), and a batch of a hundred three-second recordings on one job and on two (time
 # per recording). About two minutes on a quiet two-core machine.
 #
 #   bench/speed-report.sh [BUILD]        BUILD defaults to build/release
@@ -21,6 +22,8 @@ medians() {
             name = $1; gsub(/"/, "", name); sub(/\/iterations:.*/, "", name); sub(/^BM_/, "", name)
             label = $8; gsub(/"/, "", label)
             if (name ~ /^Stage\//) name = "  stage " label
+            sub(/\/threads:1$/, "", name)
+            if (sub(/\/threads:0$/, "", name)) name = name " (one thread)"
             printf "  %-34s %9.2f %-4s %9.2f %-4s\n", name, $3 / per, unit, $4 / per, unit
         }'
 }

@@ -110,7 +110,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
         bool silentA = false, silentB = false;
     };
     const double pi = 4 * std::atan(1.0);
-    auto noise = std::async(std::launch::async, [&] {
+    auto noise = std::async(helperLaunch(state), [&] {
         std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
         for (int k = 1; k <= kPeriod; ++k) {
             const double a = (peak - magnitude[k]) / k;

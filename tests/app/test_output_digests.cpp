@@ -145,39 +145,44 @@ std::vector<std::uint8_t> phoneRecording() {
     return test::phoneFile(bytes);
 }
 
-TEST(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
+// As a lone run makes them, with a second thread and every core for the pictures, and as a batch
+// that fills the cores makes them, on one thread.
+class OutputDigests : public testing::TestWithParam<bool> {};
+
+TEST_P(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
     ProcessingState state(program);
     BuildChartTables(state);
+    state.mayUseSecondThread = GetParam();
     ProcessingHooks hooks;
     hooks.message = [](const std::string& text) { ADD_FAILURE() << text; };
-    hooks.convertToPng = convertBitmapsToPng;
+    hooks.convertToPng = GetParam() ? convertBitmapsToPng : convertBitmapsToPngOnThisThread;
 
     const Digests voice{
-        {"Voice take (a).png", "91125b342927a7ce06b1952a355068684b224be397ee5998e0fc9b6345661601"},
-        {"Voice take (b).png", "0e7427ac94dfd16afd4efbc1063656466af8fbbdd7c3ae115c5c6652776cff00"},
-        {"Voice take (c).png", "af8b464c7b150fb81f7a4c1e0a269d85e6aad8510baea1f88907ee9a28c86de4"},
-        {"Voice take (d).png", "a120608425ad9ad2f0e7377ef4649a3d6e752cb2d944d647316a689f56bdfcd9"},
-        {"Voice take (e).png", "34bc499a5ac68a4f7a77b6a6bae9022ecb3cea61106dae83b3c919a0cf00acd9"},
-        {"Voice take (f).png", "eec7e48ce513cfe0a1138ee23d286c828fcf91c7cdc7bb1bff24131ca871d34a"},
-        {"Voice take (g).png", "5ae87447826a24f2b706b81cbdce891a8389eb9d76eb55c02683c1fd14e2c6a6"},
-        {"Voice take (p).png", "7e4cf992644162fd82a6572633b574fbae11f277cc81cf244dabdd92f98c1173"},
-        {"Voice take (q).png", "e95c5026138e28643e21f9889cd20e7d296b1ae23adb7750d821c887f7e09c3d"},
+        {"Voice take (a).png", "123eeab77e2e91404dea871b3a9881bd27bdb0fb5140a76778d522ef9b6a9976"},
+        {"Voice take (b).png", "311c9c2a9330621d0d349f755941f7f7028074ff1c3f4927bae58b42d4b3f099"},
+        {"Voice take (c).png", "ff51624202fd6fd134583252053c3ac3d332d7c3c61aba06cbcd3c2e6ac3ef36"},
+        {"Voice take (d).png", "0f15e74a93cb03d1027d4a8c7f2fa1fc841d224dac2781e240baa90d8e2b0996"},
+        {"Voice take (e).png", "69ea4a654963ec4befaa1fd60ceeb3f58dfc64a9bb947d3b9ba6d16a7cc656a4"},
+        {"Voice take (f).png", "80ba9a87b607ab4fe4f1e86998c19ade28f8b5d3090eb16e4305b7d1b410d558"},
+        {"Voice take (g).png", "7c47f8612e1e1447a65734bab6471eb60f9d829d339fff32b04ab6866a9d6585"},
+        {"Voice take (p).png", "fb76809295584ddb7d28303ec4e9b235c73ee0aa811cf20b3ed91b93e2b45ba5"},
+        {"Voice take (q).png", "45c3b186acd228c515c068ba25c667c05aaa4dbfe97eed1ad1398bdb3b83db41"},
         {"Voice take.fft", "0eb57ddbf3e53857acca3dd2a2b33abbafed2ccaadaa64f09bcfb10c14899d0b"},
         {"Voice take.vec", "362c0b5ef46ad4542e8dd2d7bb213f6c53d96ac79be80fc6125f611044ac84fb"},
         {"Voice take.wav", "d36b81cf4e2f6a66165ff09d5ce48e37b263877c1175173751479bd25e502f7b"},
     };
     const Digests phone{
-        {"Phone take (a).png", "b2df11b01617a83466e65cb25452af8bdab9510714f8ebacba6b8c05a9e869ab"},
-        {"Phone take (b).png", "395423b3edfd3b69310acd79574709087647b6dc0be5fbb67fc762546de777e7"},
-        {"Phone take (c).png", "69ca6dd11586d28874ec101489b7f593d4db8396a75f8d9111121af544d90f92"},
-        {"Phone take (d).png", "981ce84c5ce1b24647ad51ea64ba101181654eca0eb3cb2c8242a6837f8ce405"},
-        {"Phone take (e).png", "ca6f23b1a5935dac775db73998608ee20af3209b57602eaaf2a2945683cd2d1c"},
-        {"Phone take (f).png", "786016db0704a243e5abcac59c08ed3ee01ba6d5114c68d6c86b845779be1af8"},
-        {"Phone take (g).png", "727c3ceb5c6af2d5571cb71fc14c52324d4282228dd092d26f906c84f5c6b5ba"},
-        {"Phone take (p).png", "e7c81e31fa4cc6abe670f5610c69d57ddbcf89c3472b25857a33b6f7d24beef6"},
-        {"Phone take (q).png", "c2cbe324654f9a8f1ff7660fdef7ee998e2556c9d8a526d33fc91bb80250aa9b"},
+        {"Phone take (a).png", "c17ef7997f889c7046a93c1fcf632f26e64ab9bd179b8c8e885fb2bbd2d9c3b8"},
+        {"Phone take (b).png", "b0604307039715e82cb587c7dcc778f67bedb03352b0381e785ed08c6b0de584"},
+        {"Phone take (c).png", "f71cf4e502b5c422750fe8c6f6cfc2c2344487697fb4d41376fe488042158a7a"},
+        {"Phone take (d).png", "4d3dcc33384fe21209616060c202a3a3889b08875d7a96c389fa784c84eb7c95"},
+        {"Phone take (e).png", "5d08da8c275cc2ffed558eac126d5ca83bacebff07662cdf8c16958fa8ae213a"},
+        {"Phone take (f).png", "11aa777bfede52648f8ffb8ed6aa2767877804c6bbc51843fae6e7b225f532b6"},
+        {"Phone take (g).png", "30798fbe6d8803edb90c71f75397732b37ae825f0de2ddcb3adfaa3491d84e7f"},
+        {"Phone take (p).png", "8fecf86db4a4e2cc5bf915da4e02b64d68354ffe49ef0918715e7150db3a462b"},
+        {"Phone take (q).png", "9737bd5afd3b060e1a36ac8a9472362e47439e9f8b6a6ab6e37772711f96c1c2"},
         {"Phone take.fft", "8facdaa583f5c496d9beff45493fbdf27cd6e3ca9a196b845b2a1231fcad3cb5"},
         {"Phone take.vec", "41dc4ec76c5e3565f2d15f09622b57a2ad8f6a2b0047c4a286cccb5ef0f166bf"},
         {"Phone take.wav", "ac0bcfd7e0286d9927ee6b1f5bf3cae25ad867bdf9315d9ca653c6190b340707"},
@@ -226,7 +231,12 @@ TEST(OutputDigests, VoiceAndPhoneVoicingsKeepTheirExactBytes) {
     }
 }
 
-TEST(OutputDigests, Sha256MatchesKnownAnswers) {
+INSTANTIATE_TEST_SUITE_P(Threads, OutputDigests, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SecondThread" : "OneThread";
+                         });
+
+TEST(Sha256, MatchesKnownAnswers) {
     const std::string abc = "abc";
     EXPECT_EQ(sha256({abc.begin(), abc.end()}),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

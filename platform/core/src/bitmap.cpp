@@ -47,6 +47,14 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     return *this;
 }
 
+void Bitmap::setRow(int y, std::span<const Colour> colours) {
+    if (y < 0 || y >= height_) return;
+    const std::size_t count = std::min(colours.size(), static_cast<std::size_t>(width_));
+    Colour* row = &pixels_[index(0, y)];
+    for (std::size_t x = 0; x < count; ++x) row[x] = colours[x] & 0xFFFFFF;
+    ++edits_;
+}
+
 void Bitmap::clear(Colour c) {
     std::fill(pixels_.begin(), pixels_.end(), c & 0xFFFFFF);
     ++edits_;

@@ -1,6 +1,7 @@
 #include "quenmoor/platform/png_writer.h"
 
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/run_deflate.h"
 
 #include <libdeflate.h>
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <random>
 #include <system_error>
 
@@ -28,18 +28,6 @@ void putBigEndian32(std::uint8_t* p, std::uint32_t v) {
 void sealChunk(std::uint8_t* chunk, std::uint32_t length) {
     putBigEndian32(chunk, length);
     putBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + std::size_t{length}));
-}
-
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-// One compressor per thread, kept for the thread's later pictures.
-libdeflate_compressor* compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> kept(
-        libdeflate_alloc_compressor(kPngDeflateLevel));
-    if (!kept) throw std::bad_alloc();
-    return kept.get();
 }
 
 } // namespace
@@ -98,8 +86,7 @@ void packGreyRows(PngRows& rows) {
 }
 
 std::vector<std::uint8_t> encodePng(const PngRows& rows) {
-    libdeflate_compressor* deflate = compressor();
-    const std::size_t bound = libdeflate_zlib_compress_bound(deflate, rows.bytes.size());
+    const std::size_t bound = zlibCompressRunsBound(rows.bytes.size());
     // Signature, IHDR (12 + 13), IDAT (12 + data), IEND (12); the data is deflated in place.
     constexpr std::size_t kDataAt = 8 + 25 + 8;
     // Left uninitialised: most of the bound is never written, and clearing it costs more than
@@ -120,9 +107,10 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
 
     std::uint8_t* data = png + 8 + 25;
     std::memcpy(data + 4, "IDAT", 4);
-    const std::size_t deflated =
-        libdeflate_zlib_compress(deflate, rows.bytes.data(), rows.bytes.size(), png + kDataAt, bound);
-    if (deflated == 0) throw std::length_error("the compressed picture does not fit its bound");
+    // Repeats of the previous pixel and of the pixel above: the runs our pictures are made of.
+    const std::size_t above = rows.rowBytes();
+    const std::size_t deflated = zlibCompressRuns(rows.bytes, static_cast<std::size_t>(rows.channels),
+                                                  above <= 32768 ? above : 0, png + kDataAt);
     sealChunk(data, static_cast<std::uint32_t>(deflated));
 
     std::uint8_t* end = data + 12 + deflated;

@@ -39,9 +39,8 @@ std::string convertOne(const PngConversion& job) {
     }
 }
 
-} // namespace
-
-std::vector<std::string> convertBitmapsToPng(const std::vector<PngConversion>& jobs) {
+// Converts the jobs on up to threadCount threads, the calling one included.
+std::vector<std::string> convertOnThreads(const std::vector<PngConversion>& jobs, std::size_t threadCount) {
     std::vector<std::string> results(jobs.size());
     if (jobs.empty()) return results;
 
@@ -63,8 +62,7 @@ std::vector<std::string> convertBitmapsToPng(const std::vector<PngConversion>& j
         for (std::size_t k; (k = next.fetch_add(1)) < order.size();)
             results[order[k]] = convertOne(jobs[order[k]]);
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min(cores, jobs.size()) - 1;
+    const std::size_t helpers = std::min(threadCount, jobs.size()) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {
@@ -77,6 +75,16 @@ std::vector<std::string> convertBitmapsToPng(const std::vector<PngConversion>& j
     work();
     for (auto& t : threads) t.join();
     return results;
+}
+
+} // namespace
+
+std::vector<std::string> convertBitmapsToPng(const std::vector<PngConversion>& jobs) {
+    return convertOnThreads(jobs, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<std::string> convertBitmapsToPngOnThisThread(const std::vector<PngConversion>& jobs) {
+    return convertOnThreads(jobs, 1);
 }
 
 } // namespace quenmoor

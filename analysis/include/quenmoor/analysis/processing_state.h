@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,10 @@ struct ProcessingState {
     std::filesystem::path stagingFolder;
     // Set once the run has put its new voicing in place of the old one.
     bool voicingCommitted = false;
+    // Whether the stages may hand independent work to a second thread. A lone run gains wall time
+    // by it; a batch that keeps every core busy with recordings of its own turns it off, since the
+    // split costs CPU time. The results are the same either way.
+    bool mayUseSecondThread = true;
 
     // The drawing surfaces Picture1..Picture7 at indices 1..7 (index 0 unused): six 256 × 256
     // working images and the 789 × 530 summary chart. Picture8 is the glyph sheet.
@@ -131,6 +136,12 @@ class ProcessingError : public std::runtime_error {
 // must not go on with untransformed data as if it were a spectrum.
 inline void checkTransform(bool ran, const std::string& what) {
     if (!ran) throw ProcessingError("The transform of " + what + " did not run");
+}
+
+// How a stage starts the work it may hand to a second thread: on one when the state allows it,
+// otherwise on this thread when its result is asked for.
+inline std::launch helperLaunch(const ProcessingState& state) {
+    return state.mayUseSecondThread ? std::launch::async : std::launch::deferred;
 }
 
 } // namespace quenmoor

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace quenmoor {
@@ -66,6 +67,10 @@ class Bitmap {
         p = (mode_ == DrawMode::Merge ? (p | c) : c) & 0xFFFFFF;
         ++edits_;
     }
+
+    // Sets the pixels of row y from the left, in copy mode whatever the draw mode; colours past
+    // the surface's width are left out.
+    void setRow(int y, std::span<const Colour> colours);
 
     void clear(Colour c = 0);
     // Filled box between two corner points, both corners included.

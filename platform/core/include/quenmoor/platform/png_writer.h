@@ -12,11 +12,6 @@
 
 namespace quenmoor {
 
-// Deflate level of the PNG files we write. On a processing run's nine pictures level 1 takes about
-// two thirds of level 2's time and half of level 6's, for files about 15 % larger; the files are
-// written once per run and read seldom.
-inline constexpr int kPngDeflateLevel = 1;
-
 // A picture's PNG scan lines: each row one filter byte (0, none) and then red, green and blue for
 // every pixel (or one grey level where every pixel of the picture is grey), rows from the top.
 struct PngRows {
@@ -41,8 +36,10 @@ void packGreyRows(PngRows& rows);
 // what their header says.
 std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> file);
 
-// The whole PNG file of the scan lines: signature, header (8-bit RGB or grey), one deflated data
-// chunk, end.
+// The whole PNG file of the scan lines: signature, header (8-bit RGB or grey), one data chunk
+// deflated by zlibCompressRuns, end. On a processing run's nine pictures that takes about half the
+// time of a general deflate at its fastest level, for files about 15 % larger; the files are
+// written once per run and read seldom.
 std::vector<std::uint8_t> encodePng(const PngRows& rows);
 
 // Writes the bytes under a hidden temporary name in the target's folder and renames it onto the

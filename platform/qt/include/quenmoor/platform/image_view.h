@@ -14,7 +14,7 @@ QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
 
 // Writes the picture as an 8-bit PNG file with unchanged pixels (grey where every pixel is grey,
-// else RGB), rows unfiltered and deflated at kPngDeflateLevel. The bytes go to a temporary file in
+// else RGB), rows unfiltered and deflated as encodePng does. The bytes go to a temporary file in
 // the same folder, which is renamed to the path only once complete, so a file at the path is always
 // a whole PNG; on failure nothing is left at the path (an earlier file there stays as it was).
 bool savePng(const QImage& picture, const std::filesystem::path& path, QString* error = nullptr);
