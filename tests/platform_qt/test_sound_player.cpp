@@ -6,10 +6,15 @@
 #include "sound_monitor.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,13 @@ std::vector<std::uint8_t> toneFile(std::size_t frames) {
             data.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
         }
     return qt::waveFile(2, 32000, 16, data);
+}
+
+// toneFile(frames) written as tone.wav in the folder.
+std::filesystem::path writeTone(const qt::TempFolder& folder, std::size_t frames) {
+    const auto tone = folder.path() / "tone.wav";
+    qt::writeFile(tone, toneFile(frames));
+    return tone;
 }
 
 // A WAV file built chunk by chunk, for the format cases.
@@ -127,8 +139,7 @@ TEST(SoundPlayerLoad, TakesSixteenBitPcmAndRefusesEverythingElse) {
 
 TEST(SoundPlayerLoad, MissingFileOrFolderLeavesNothingToPlay) {
     qt::TempFolder folder;
-    const auto tone = folder.path() / "tone.wav";
-    qt::writeFile(tone, toneFile(3200));
+    const auto tone = writeTone(folder, 3200);
     SoundPlayer player;
     ASSERT_TRUE(player.DSLoad(tone));
 
@@ -177,8 +188,7 @@ TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
     SKIP_WITHOUT_SOUND_SERVER();
     qt::SoundServerLock lock;
     qt::TempFolder folder;
-    const auto tone = folder.path() / "tone.wav";
-    qt::writeFile(tone, toneFile(32768));
+    const auto tone = writeTone(folder, 32768);
 
     SoundPlayer player;
     player.DSInit();
@@ -221,9 +231,8 @@ TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
     SKIP_WITHOUT_SOUND_SERVER();
     qt::SoundServerLock lock;
     qt::TempFolder folder;
-    const auto tone = folder.path() / "tone.wav";
     constexpr std::size_t frames = 6400; // 0.2 s
-    qt::writeFile(tone, toneFile(frames));
+    const auto tone = writeTone(folder, frames);
 
     SoundPlayer player;
     player.DSInit();
@@ -272,8 +281,7 @@ TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
     SKIP_WITHOUT_SOUND_SERVER();
     qt::SoundServerLock lock;
     qt::TempFolder folder;
-    const auto tone = folder.path() / "tone.wav";
-    qt::writeFile(tone, toneFile(32768));
+    const auto tone = writeTone(folder, 32768);
 
     TemporaryOutput gone;
     ASSERT_TRUE(gone.added()) << "pactl could not add an output";
@@ -301,4 +309,57 @@ TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
     ASSERT_TRUE(player.playLooping());
     EXPECT_FALSE(player.fallenBackToDefault());
     player.stop();
+}
+
+// Tearing an output down may run pending window events, and a click among them may use the same
+// player again. Whatever the order, the sound that plays in the end must be whole and stoppable.
+TEST(SoundPlayerPlayback, StaysWholeWhenEventsThatRunWhileItStopsPlayAgain) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    qt::SoundServerLock lock;
+    qt::TempFolder folder;
+    const auto tone = writeTone(folder, 32768);
+
+    SoundPlayer player;
+    const int a = playerIndexOf(player, "Quenmoor_Test_A"), b = playerIndexOf(player, "Quenmoor_Test_B");
+    ASSERT_TRUE(player.DSSetDevice(a));
+    ASSERT_TRUE(player.DSLoad(tone));
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+
+    struct Case {
+        const char* name;
+        std::function<void()> outer;
+    };
+    const Case cases[] = {
+        {"stop", [&] { player.DSStop(); }},
+        {"play again", [&] { player.DSPlay(); }},
+        {"another output", [&] { player.DSSetDevice(b); }},
+        {"load again", [&] { player.DSLoad(tone); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(player.DSSetDevice(a));
+        ASSERT_TRUE(player.DSPlay());
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ran = true;
+                player.DSPlay();
+            },
+            Qt::QueuedConnection);
+        c.outer();
+        ASSERT_TRUE(waitFor([&] { return ran; }));
+        EXPECT_TRUE(player.DSIsPlaying());
+        EXPECT_TRUE(waitFor([&] {
+            monitors.poll();
+            return std::max({monitors.a.recentPeak(), monitors.b.recentPeak()}) > kLoud;
+        })) << "the tone was not heard";
+        player.DSStop();
+        EXPECT_FALSE(player.DSIsPlaying());
+        EXPECT_TRUE(waitFor([&] {
+            monitors.poll();
+            return std::max({monitors.a.recentPeak(), monitors.b.recentPeak()}) < kSilent;
+        })) << "the tone went on after DSStop";
+    }
 }

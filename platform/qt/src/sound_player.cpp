@@ -25,8 +25,8 @@ constexpr qint64 kBufferMicroseconds = 500000;
 // Hands out the loaded sound over and over, so that a sink pulling from it never runs dry.
 class LoopingSound : public QIODevice {
   public:
-    LoopingSound(const QByteArray& pcm, qsizetype frameBytes, qsizetype position)
-        : pcm_(pcm), frameBytes_(frameBytes), position_(position % pcm.size()) {}
+    LoopingSound(const QByteArray& pcm, qsizetype frameBytes, qsizetype position, QObject* parent)
+        : QIODevice(parent), pcm_(pcm), frameBytes_(frameBytes), position_(position % pcm.size()) {}
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return pcm_.size() + QIODevice::bytesAvailable(); }
@@ -52,6 +52,17 @@ class LoopingSound : public QIODevice {
     qsizetype position_;
 };
 
+// Qt's PulseAudio sink runs pending window events while it is destroyed, and a click among them
+// may call this player again, halfway through a stop or a restart. So a sink is stopped at once,
+// which silences it, but deleted later from the event loop, together with the sound it pulls from
+// (its child), when no call of the player is under way.
+struct RetireSink {
+    void operator()(QAudioSink* sink) const {
+        sink->stop();
+        sink->deleteLater();
+    }
+};
+
 } // namespace
 
 struct SoundPlayer::Impl {
@@ -59,8 +70,8 @@ struct SoundPlayer::Impl {
     QAudioFormat format;
     // The chosen output; empty for the default output, which is looked up when playback starts.
     std::optional<QAudioDevice> device;
-    std::unique_ptr<QAudioSink> sink;
-    std::unique_ptr<LoopingSound> source;
+    std::unique_ptr<QAudioSink, RetireSink> sink;
+    LoopingSound* source = nullptr; // the sink's child
     // The output the sink was opened on, and where in the sound it started.
     QByteArray openedOn;
     qsizetype startPosition = 0;
@@ -81,17 +92,17 @@ struct SoundPlayer::Impl {
         stop();
         if (pcm.isEmpty()) return false;
         startPosition = position % pcm.size();
-        source = std::make_unique<LoopingSound>(pcm, format.bytesPerFrame(), startPosition);
-        source->open(QIODevice::ReadOnly);
         const QAudioDevice output = outputDevice();
         fallenBack = device && output.id() != device->id();
         openedOn = output.id();
-        sink = std::make_unique<QAudioSink>(output, format);
+        sink.reset(new QAudioSink(output, format));
+        source = new LoopingSound(pcm, format.bytesPerFrame(), startPosition, sink.get());
+        source->open(QIODevice::ReadOnly);
         // The sink pulls on the window's thread; a deeper buffer than Qt's default (about 145 ms)
         // carries the loop through a busy handler without a gap. The first sample is not delayed:
         // the buffer fills at once from memory.
         sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
-        sink->start(source.get());
+        sink->start(source);
         if (sink->state() == QAudio::StoppedState) {
             stop();
             return false;
@@ -100,9 +111,8 @@ struct SoundPlayer::Impl {
     }
 
     void stop() {
-        if (sink) sink->stop();
+        source = nullptr;
         sink.reset();
-        source.reset();
     }
 
     bool playing() const {

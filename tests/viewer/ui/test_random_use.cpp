@@ -50,7 +50,12 @@ class RandomUser {
     void step() {
         if (actions_ >= budget_) {
             finished_ = true;
-            closeModals();
+            // A modal window may still come up after the budget is spent, for instance when a click
+            // lets pending events run (this step among them) before it opens a window; so the
+            // closing goes on for as long as the session lives.
+            closer_.callOnTimeout(&RandomUser::closeModal);
+            closer_.start(5);
+            closeModal();
             return;
         }
         QTimer::singleShot(1, [this] { step(); });
@@ -58,15 +63,14 @@ class RandomUser {
         act();
     }
 
-    // Unwinds whatever modal loops are still open once the budget is spent.
-    void closeModals() {
+    // Unwinds the modal loop on top, if any.
+    static void closeModal() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(5, [this] { closeModals(); });
     }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -127,6 +131,7 @@ class RandomUser {
     int budget_;
     int actions_ = 0;
     bool finished_ = false;
+    QTimer closer_;
 };
 
 // A voicing folder is whole when it holds exactly the three data files and the nine pictures.
@@ -144,11 +149,11 @@ bool wholeVoicing(const fs::path& folder) {
 
 } // namespace
 
-// Held back again: about one session in six still ends in a crash, since the timers make sessions
-// of one seed differ. Run it with --gtest_also_run_disabled_tests.
-TEST(RandomUse, DISABLED_BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
+TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     constexpr unsigned kSeed = 20040222;
     constexpr int kActions = 1500;
+    // The session plays the channels' sounds, which the audio tests of other programs would hear.
+    test::SoundServerLock soundServer;
 
     test::TempRoot temp;
     const auto voice = test::voiceFile(test::sineSamples(40000, 1000.25, 32768, 15000));
