@@ -1,11 +1,16 @@
 #include "quenmoor/platform/file_saving.h"
 
+#include "quenmoor/platform/file_names.h"
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/image_view.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <exception>
+#include <vector>
 
 namespace quenmoor {
 
@@ -49,15 +54,22 @@ bool savePictureAs(const QImage& picture, const QString& path, QString* error) {
     return true;
 }
 
-bool savePictureOrItsFile(const QImage& shown, const QString& pictureFile, const QString& path,
+bool savePictureOrItsFile(const QImage& shown, const std::filesystem::path& pictureFile, const QString& path,
                           QString* error) {
-    const QFileInfo stored(pictureFile);
-    if (!pictureFile.isEmpty() &&
-        stored.suffix().compare(QFileInfo(path).suffix(), Qt::CaseInsensitive) == 0) {
+    const QString storedSuffix = displayTextOf(pictureFile.extension()).mid(1);
+    if (!pictureFile.empty() && storedSuffix.compare(QFileInfo(path).suffix(), Qt::CaseInsensitive) == 0) {
         const QImage storedPicture = loadPicture(pictureFile);
         if (!storedPicture.isNull() && storedPicture == shown.convertToFormat(QImage::Format_RGB32)) {
-            QFile in(pictureFile);
-            if (in.open(QIODevice::ReadOnly)) return saveWholeFile(path, in.readAll(), error);
+            std::vector<std::uint8_t> bytes;
+            try {
+                bytes = readWholeFile(pictureFile);
+            } catch (const std::exception&) { // gone or unreadable since: the picture as shown instead
+                return savePictureAs(shown, path, error);
+            }
+            return saveWholeFile(
+                path,
+                QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                error);
         }
     }
     return savePictureAs(shown, path, error);

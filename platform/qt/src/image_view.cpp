@@ -159,23 +159,42 @@ QImage loadShownPicture(const std::filesystem::path& file) {
 
 } // namespace
 
-QImage loadPicture(const std::filesystem::path& path, QString* error) {
-    // Read by the standard library, so that the path keeps its exact bytes.
+namespace {
+
+// The file's bytes, read by the standard library so that the path keeps its exact bytes; false when
+// it cannot be opened.
+bool readPictureBytes(const std::filesystem::path& path, QByteArray& bytes) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    return true;
+}
+
+} // namespace
+
+QImage loadPicture(const std::filesystem::path& path, QString* error) {
     QByteArray bytes;
-    if (in) bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    const bool opened = readPictureBytes(path, bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    QImage image = in ? reader.read() : QImage();
+    QImage image = opened ? reader.read() : QImage();
     if (image.isNull()) {
         if (error)
             *error = "cannot read the picture \"" + displayTextOf(path) +
-                     "\": " + (in ? reader.errorString() : QString::fromLocal8Bit(std::strerror(errno)));
+                     "\": " + (opened ? reader.errorString() : QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool isPictureFile(const std::filesystem::path& path) {
+    QByteArray bytes;
+    if (!readPictureBytes(path, bytes)) return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).canRead();
 }
 
 QImage loadPicture(const QString& path, QString* error) {

@@ -159,6 +159,32 @@ TEST_F(GalleryTest, SavePictureAsKeepsTheFileOrWritesThePictureAsShown) {
     EXPECT_FALSE(fs::exists(folder.path() / "missing"));
 }
 
+// A picture whose name is not valid text (legal on Linux) is found, shown, and kept byte for byte.
+TEST_F(GalleryTest, SavePictureAsKeepsAStoredFileWhoseNameIsNotText) {
+    const fs::path stored = folder.path() / "Tak\xe9 \xff (c).png";
+    const QImage picture = loadPicture(voicingPicture(temp.root(), "V", 'c'));
+    ASSERT_TRUE(savePng(picture, stored)); // the program's own PNG bytes, which Qt's writer would not repeat
+    GalleryPanel& panel = window->gallery();
+    ASSERT_TRUE(panel.canShow(stored));
+    panel.show(kMatrixView, stored);
+    ASSERT_EQ(matrix()->picture(), picture);
+
+    std::vector<std::string> messages;
+    panel.message = [&](const std::string& text) { messages.push_back(text); };
+    QString suggested;
+    const fs::path copy = folder.path() / "copy.png";
+    panel.askSaveFile = [&](const QString&, const QString&, const QString& name, const QString&) {
+        suggested = name;
+        return QString::fromStdString(copy.string());
+    };
+    QMenu* menu = panel.matrixMenu();
+    menu->actions()[0]->trigger();
+    delete menu;
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(suggested, QString::fromUtf8("Tak\uFFFD \uFFFD (c).png"));
+    EXPECT_EQ(test::readFile(copy), test::readFile(stored));
+}
+
 TEST_F(GalleryTest, DepthRepeatsTheLastPrimaryPickEvenOverAPortacle) {
     QTest::mouseClick(view("Selector(7)"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QPushButton*>("Portacles"), Qt::LeftButton);

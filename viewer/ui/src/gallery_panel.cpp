@@ -1,13 +1,12 @@
 #include "quenmoor/viewer/gallery_panel.h"
 
+#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/scaled_style.h"
 #include "quenmoor/platform/window_helpers.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -175,7 +174,7 @@ void GalleryPanel::raiseMatrix() {
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
     view(index)->showPictureFile(picture);
-    if (index == kMatrixView) matrixPicture_ = QString::fromStdString(picture.string());
+    if (index == kMatrixView) matrixPicture_ = picture;
 }
 
 QMenu* GalleryPanel::matrixMenu() {
@@ -189,12 +188,12 @@ QMenu* GalleryPanel::matrixMenu() {
 
 void GalleryPanel::saveMatrixPicture() {
     if (!askSaveFile || !matrix_->hasPicture()) return;
-    const QString own = QFileInfo(matrixPicture_).suffix().toLower();
+    const QString own = displayTextOf(matrixPicture_.extension()).mid(1).toLower();
     QString filter = QStringLiteral("PNG pictures (*.png);;Windows bitmaps (*.bmp);;JPEG pictures (*.jpg)");
     if (!own.isEmpty() && own != QLatin1String("png"))
         filter.prepend(QStringLiteral("The picture's own format (*.%1);;").arg(own));
     const QString file = askSaveFile(QStringLiteral("picture"), QStringLiteral("Save picture as"),
-                                     QFileInfo(matrixPicture_).fileName(), filter);
+                                     displayTextOf(matrixPicture_.filename()), filter);
     if (file.isEmpty()) return;
     QString error;
     if (!savePictureOrItsFile(matrix_->picture(), matrixPicture_, withExtension(file, QStringLiteral("png")),
@@ -204,7 +203,7 @@ void GalleryPanel::saveMatrixPicture() {
 }
 
 bool GalleryPanel::canShow(const std::filesystem::path& picture) const {
-    return QImageReader(QString::fromStdString(picture.string())).canRead();
+    return isPictureFile(picture);
 }
 
 void GalleryPanel::colourTurn(int index, int hue, int saturation, int lightness) {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <filesystem>
+
 namespace quenmoor {
 
 // Files a user saves from a window. Each is written whole or not at all: the bytes go to a temporary
@@ -20,8 +22,9 @@ bool savePictureAs(const QImage& picture, const QString& path, QString* error = 
 
 // The picture file's own bytes when the chosen name has the file's extension and the file holds
 // exactly the picture shown; otherwise the shown picture in the format of the chosen extension. A
-// picture shown with its stored pixels thus keeps the stored file byte for byte.
-bool savePictureOrItsFile(const QImage& shown, const QString& pictureFile, const QString& path,
+// picture shown with its stored pixels thus keeps the stored file byte for byte, whatever the bytes
+// of the stored file's name.
+bool savePictureOrItsFile(const QImage& shown, const std::filesystem::path& pictureFile, const QString& path,
                           QString* error = nullptr);
 
 } // namespace quenmoor

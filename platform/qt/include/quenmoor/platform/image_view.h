@@ -12,6 +12,8 @@ namespace quenmoor {
 // given) when the file is missing or cannot be decoded.
 QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
+// Whether the file is there and starts as a picture Qt can read, without decoding it.
+bool isPictureFile(const std::filesystem::path& path);
 
 // Writes the picture as an 8-bit PNG file with unchanged pixels (grey where every pixel is grey,
 // else RGB), rows unfiltered and deflated as encodePng does. The bytes go to a temporary file in

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -72,7 +73,7 @@ class GalleryPanel : public QObject, public PictureViews {
     void saveMatrixPicture();
 
     std::array<ImageView*, kThumbnailCount> selectors_{};
-    QString matrixPicture_; // the file the large view shows
+    std::filesystem::path matrixPicture_; // the file the large view shows
     ImageView* matrix_ = nullptr;
     ImageView* dataPage_ = nullptr;
     QLabel* selectee_ = nullptr;
