@@ -273,6 +273,11 @@ void fillChartTables(ProcessingState& state) {
 }
 
 void SaveMaps(ProcessingState& state, const ProcessingHooks& hooks) {
+    SaveMapsBeforeShimmer(state, hooks);
+    SaveMapsFromShimmer(state, hooks, state.program.random);
+}
+
+void SaveMapsBeforeShimmer(ProcessingState& state, const ProcessingHooks& hooks) {
     constexpr std::array<const char*, 7> suffixes = {"",         " (a).bmp", " (b).bmp", " (c).bmp",
                                                      " (d).bmp", " (e).bmp", " (f).bmp"};
     for (int k = 1; k <= 6; ++k) {
@@ -281,7 +286,11 @@ void SaveMaps(ProcessingState& state, const ProcessingHooks& hooks) {
     }
 
     fillChartTables(state);
-    DrawSummaryChart(state, hooks);
+    drawChartBeforeShimmer(state);
+}
+
+void SaveMapsFromShimmer(ProcessingState& state, const ProcessingHooks& hooks, Random& random) {
+    drawChartFromShimmer(state, hooks, random);
     saveBmp(state.picture[7], state.voicingFile(" (g).bmp"));
 
     state.chartValues.fill(0.0);

@@ -4,6 +4,7 @@
 #include "quenmoor/analysis/matrix_images.h"
 #include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/analysis/wave_analysis.h"
 #include "quenmoor/platform/run_lock.h"
 
@@ -12,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace quenmoor {
 
@@ -78,16 +81,29 @@ void runStages(std::span<const Stage> stages, const std::string& recordingFile, 
     outcome.ok = true;
 }
 
-} // namespace
-
-RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks) {
+// Names the voicing of a run about to start; the message says why it may not start.
+RunOutcome startRun(ProcessingState& state) {
     RunOutcome outcome;
     outcome.voicingName = voicingNameOf(state.recordingFile);
     state.program.processedVoicing = outcome.voicingName;
     state.stagingFolder.clear();
     state.voicingCommitted = false;
-
     outcome.message = runRefusal(state);
+    return outcome;
+}
+
+// After a failure before the finishing: the staging folder goes; says what is left of the voicing.
+std::string keptAfterAnalysis(ProcessingState& state) {
+    const std::string kept =
+        keptVoicing(state.program.root, state.program.processedVoicing, state.stagingFolder, false);
+    state.stagingFolder.clear();
+    return kept;
+}
+
+} // namespace
+
+RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks) {
+    RunOutcome outcome = startRun(state);
     if (!outcome.message.empty()) return outcome;
 
     const Stage stages[] = {
@@ -96,12 +112,7 @@ RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks
         {"matrix images", [&] { SaveMaps(state, hooks); }},
     };
     hooks.letEventsRun();
-    runStages(stages, state.recordingFile, hooks, outcome, [&] {
-        const std::string kept =
-            keptVoicing(state.program.root, state.program.processedVoicing, state.stagingFolder, false);
-        state.stagingFolder.clear();
-        return kept;
-    });
+    runStages(stages, state.recordingFile, hooks, outcome, [&] { return keptAfterAnalysis(state); });
     return outcome;
 }
 
@@ -113,6 +124,74 @@ RunOutcome finishRecording(const FinishingWork& work, const ProcessingHooks& hoo
     runStages(stages, work.recordingFile, hooks, outcome, [&] {
         return keptVoicing(work.root, work.voicing, work.stagingFolder, outcome.voicingCommitted);
     });
+    return outcome;
+}
+
+namespace {
+
+RunOutcome runInTurn(ProcessingState& state, const ProcessingHooks& hooks, const DrawTurn& turn,
+                     std::vector<std::string>& said) {
+    RunOutcome outcome = startRun(state);
+    if (!outcome.message.empty()) {
+        turn.handOn(turn.wait());
+        return outcome;
+    }
+    const auto kept = [&] { return keptAfterAnalysis(state); };
+    const auto run = [&](std::span<const Stage> stages, RunOutcome& into) {
+        into.ok = false;
+        runStages(stages, state.recordingFile, hooks, into, kept);
+        return into.ok;
+    };
+
+    NoiseShape shape; // filled once the run is past the place where a run alone draws the noise
+    const Stage beforeTurn[] = {
+        {"wave analysis", [&] { WaveMapWithoutNoise(state, hooks, shape); }},
+        {"log-spectral matrices", [&] { LogFFT(state); }},
+        {"matrix images", [&] { SaveMapsBeforeShimmer(state, hooks); }},
+    };
+    hooks.letEventsRun();
+    const bool analysed = run(beforeTurn, outcome);
+
+    const Random start = turn.wait();
+    std::uint64_t draws = 0;
+    if (!shape.magnitude.empty()) {
+        // A run alone gives the noise's message before all the others so far, and no others when
+        // writing the noise fails; and it draws for the shimmer only once the noise is written.
+        draws = kNoiseDraws;
+        std::vector<std::string> later = std::exchange(said, {});
+        const Stage noise[] = {{"wave analysis", [&] {
+                                    Random drawing = start;
+                                    const ReinforcementNoise channels = MakeNoise(shape, drawing);
+                                    saySilentNoise(channels, outcome.voicingName, hooks.message);
+                                    if (analysed) WriteNoise(state, channels);
+                                }}};
+        RunOutcome made = outcome;
+        if (run(noise, made) || !analysed) said.insert(said.end(), later.begin(), later.end());
+        if (analysed && !made.ok) outcome = made;
+        if (outcome.ok) draws += shimmerDraws(state.picture[7]);
+    }
+    Random next = start;
+    next.skip(draws);
+    turn.handOn(next);
+    if (!outcome.ok) return outcome;
+
+    Random shimmer = start;
+    shimmer.skip(kNoiseDraws);
+    const Stage chart[] = {{"matrix images", [&] { SaveMapsFromShimmer(state, hooks, shimmer); }}};
+    if (!run(chart, outcome)) return outcome;
+    RunOutcome finished = finishRecording(finishingWorkOf(state), hooks);
+    state.voicingCommitted = finished.voicingCommitted;
+    return finished;
+}
+
+} // namespace
+
+RunOutcome runProcessingInTurn(ProcessingState& state, const ProcessingHooks& hooks, const DrawTurn& turn) {
+    std::vector<std::string> said;
+    ProcessingHooks holding = hooks;
+    holding.message = [&said](const std::string& text) { said.push_back(text); };
+    const RunOutcome outcome = runInTurn(state, holding, turn, said);
+    for (const std::string& text : said) showMessage(hooks.message, text);
     return outcome;
 }
 

@@ -272,11 +272,26 @@ void shimmerChart(Bitmap& chart, Random& random) {
         }
 }
 
+std::uint64_t shimmerDraws(const Bitmap& chart) {
+    std::uint64_t pale = 0;
+    for (int x = 9; x <= 777; ++x)
+        for (int y = 10; y <= 97; ++y) pale += chart.pixel(x, y) == kPaleWhite ? 1 : 0;
+    return 3 * pale;
+}
+
 void DrawSummaryChart(ProcessingState& state, const ProcessingHooks& hooks) {
+    drawChartBeforeShimmer(state);
+    drawChartFromShimmer(state, hooks, state.program.random);
+}
+
+void drawChartBeforeShimmer(ProcessingState& state) {
     state.picture[7].setDrawMode(DrawMode::Copy);
     drawChartTexts(state);
     drawChartBars(state);
-    shimmerChart(state.picture[7], state.program.random);
+}
+
+void drawChartFromShimmer(ProcessingState& state, const ProcessingHooks& hooks, Random& random) {
+    shimmerChart(state.picture[7], random);
     for (int c = 1; c <= 40; ++c)
         for (int l = 1; l <= 5; ++l)
             for (int b = 1; b <= 3; ++b) state.chartValues(c, l, b) = 0;

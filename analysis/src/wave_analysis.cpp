@@ -54,9 +54,36 @@ std::vector<std::int16_t> noiseChannel(const std::vector<Complex>& noise, bool& 
     return values;
 }
 
-} // namespace
+std::vector<float> noiseDraws(Random& random) {
+    std::vector<float> draws(kNoiseDraws);
+    for (float& u : draws) u = random.next();
+    return draws;
+}
 
-void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
+// Random-phase noise whose amplitude fills what the voice lacks, falling off with frequency.
+ReinforcementNoise makeNoise(const std::vector<double>& magnitude, double peak,
+                             const std::vector<float>& draws) {
+    const double pi = 4 * std::atan(1.0);
+    std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
+    for (int k = 1; k <= kPeriod; ++k) {
+        const double a = (peak - magnitude[k]) / k;
+        const double u1 = draws[2 * static_cast<std::size_t>(k) - 2];
+        const double u2 = draws[2 * static_cast<std::size_t>(k) - 1];
+        const double sinePart = std::sin(2 * pi * u1) * a;
+        const double cosinePart = std::cos(2 * pi * u2) * a;
+        noiseA[k] = {sinePart, cosinePart};
+        noiseB[k] = {cosinePart, sinePart};
+    }
+    checkTransform(InverseFFT(noiseA, kPeriod), "the first noise channel");
+    checkTransform(InverseFFT(noiseB, kPeriod), "the second noise channel");
+    ReinforcementNoise channels;
+    channels.a = noiseChannel(noiseA, channels.silentA);
+    channels.b = noiseChannel(noiseB, channels.silentB);
+    return channels;
+}
+
+// WaveMap, with the noise drawn and made here when heldBack is null, else only its shape kept there.
+void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* heldBack) {
     const std::string& name = state.program.processedVoicing;
     const fs::path recording = state.program.root.waves() / state.recordingFile;
     std::string quoted = recording.string();
@@ -100,34 +127,17 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
         if (magnitude[k] > peak) peak = magnitude[k];
     }
 
-    // Random-phase noise whose amplitude fills what the voice lacks, falling off with frequency.
     // The draws are taken here in their order; the noise spectra, their transforms and the two
-    // channels are made on a second thread while this one brings the fold down to 8000 Hz.
-    std::vector<float> draws(2 * static_cast<std::size_t>(kPeriod));
-    for (float& u : draws) u = state.program.random.next();
-    struct Noise {
-        std::vector<std::int16_t> a, b;
-        bool silentA = false, silentB = false;
-    };
-    const double pi = 4 * std::atan(1.0);
-    auto noise = std::async(helperLaunch(state), [&] {
-        std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
-        for (int k = 1; k <= kPeriod; ++k) {
-            const double a = (peak - magnitude[k]) / k;
-            const double u1 = draws[2 * static_cast<std::size_t>(k) - 2];
-            const double u2 = draws[2 * static_cast<std::size_t>(k) - 1];
-            const double sinePart = std::sin(2 * pi * u1) * a;
-            const double cosinePart = std::cos(2 * pi * u2) * a;
-            noiseA[k] = {sinePart, cosinePart};
-            noiseB[k] = {cosinePart, sinePart};
-        }
-        checkTransform(InverseFFT(noiseA, kPeriod), "the first noise channel");
-        checkTransform(InverseFFT(noiseB, kPeriod), "the second noise channel");
-        Noise channels;
-        channels.a = noiseChannel(noiseA, channels.silentA);
-        channels.b = noiseChannel(noiseB, channels.silentB);
-        return channels;
-    });
+    // channels are made beside the reduction of the fold to 8000 Hz (on a second thread when the
+    // run may spread over the cores).
+    std::future<ReinforcementNoise> noise;
+    if (heldBack) {
+        *heldBack = {std::move(magnitude), peak};
+    } else {
+        noise = std::async(helperLaunch(state), [&magnitude, peak, draws = noiseDraws(state.program.random)] {
+            return makeNoise(magnitude, peak, draws);
+        });
+    }
 
     // The reduced signal: the fold back from the spectrum (without its mean for "phone"), at
     // 8000 Hz by averaging groups of four.
@@ -151,19 +161,11 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
         for (int j = 0; j < kReduced; ++j) reduced[j + 1] = {d[j] / reducedPeak, 0.0};
     const bool reducedTransformed = ForwardFFT(reduced, kReduced, hooks.message);
 
-    const Noise channels = noise.get();
-    if (channels.silentA || channels.silentB)
-        showMessage(hooks.message,
-                    "The reinforcement noise of \"" + name +
-                        "\" has no variation (the recording's spectrum is flat); " +
-                        (channels.silentA && channels.silentB ? "both channels were" : "one channel was") +
-                        " written as silence");
-    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(kPeriod) * 4);
-    for (int k = 1; k <= kPeriod; ++k) {
-        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1)], static_cast<std::uint16_t>(channels.a[k]));
-        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1) + 2], static_cast<std::uint16_t>(channels.b[k]));
+    if (!heldBack) {
+        const ReinforcementNoise channels = noise.get();
+        saySilentNoise(channels, name, hooks.message);
+        WriteNoise(state, channels);
     }
-    writeBytesAt(state.voicingFile(".wav"), 44, pairs);
 
     writeWholeFile(state.voicingFile(".vec"), spectrumFile);
     hooks.letEventsRun();
@@ -178,6 +180,7 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     checkTransform(reducedTransformed, "the reduced period");
     writeWholeFile(state.voicingFile(".fft"), spectrumBytes(reduced, kReduced));
 
+    const double pi = 4 * std::atan(1.0);
     // Signed logarithmic compression into −1..1.
     std::vector<Complex> compressed(kReduced + 1);
     double largest = 0;
@@ -222,6 +225,37 @@ void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
     hooks.letEventsRun();
     saveBmp(chromaphasePortacle, state.voicingFile(" (q).bmp"));
     hooks.letEventsRun();
+}
+
+} // namespace
+
+void WaveMap(ProcessingState& state, const ProcessingHooks& hooks) {
+    waveMap(state, hooks, nullptr);
+}
+
+void WaveMapWithoutNoise(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape& shape) {
+    waveMap(state, hooks, &shape);
+}
+
+ReinforcementNoise MakeNoise(const NoiseShape& shape, Random& random) {
+    return makeNoise(shape.magnitude, shape.peak, noiseDraws(random));
+}
+
+void saySilentNoise(const ReinforcementNoise& noise, const std::string& voicing, const MessageFn& message) {
+    if (noise.silentA || noise.silentB)
+        showMessage(message, "The reinforcement noise of \"" + voicing +
+                                 "\" has no variation (the recording's spectrum is flat); " +
+                                 (noise.silentA && noise.silentB ? "both channels were" : "one channel was") +
+                                 " written as silence");
+}
+
+void WriteNoise(const ProcessingState& state, const ReinforcementNoise& noise) {
+    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(kPeriod) * 4);
+    for (int k = 1; k <= kPeriod; ++k) {
+        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1)], static_cast<std::uint16_t>(noise.a[k]));
+        writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1) + 2], static_cast<std::uint16_t>(noise.b[k]));
+    }
+    writeBytesAt(state.voicingFile(".wav"), 44, pairs);
 }
 
 } // namespace quenmoor

@@ -147,15 +147,6 @@ TEST(Cli, ProcessSaysWhenItCannotListTheWavesFolderAndEndsWithStatusOne) {
     EXPECT_EQ(*result, 0);
 }
 
-// Every file under the folder, by its path relative to it, with its bytes.
-std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& folder) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] = test::readFile(entry.path());
-    return files;
-}
-
 TEST(Cli, ProcessMakesTheSameVoicingsOnOneJobAndOnSeveral) {
     // The generator runs on from one recording to the next, so any change in the order of its
     // draws changes the later voicings.
@@ -173,8 +164,8 @@ TEST(Cli, ProcessMakesTheSameVoicingsOnOneJobAndOnSeveral) {
         EXPECT_THAT(out.str(), HasSubstr("10 recordings: 10 processed, 0 rejected, 0 failed"));
         EXPECT_THAT(out.str(), ::testing::Not(HasSubstr("\r"))) << "no progress line off a terminal";
 
-        auto files = filesUnder(folder.path() / "Matrices");
-        for (auto& [name, bytes] : filesUnder(folder.path() / "Waves" / "Completed"))
+        auto files = test::filesUnder(folder.path() / "Matrices");
+        for (auto& [name, bytes] : test::filesUnder(folder.path() / "Waves" / "Completed"))
             files["Completed/" + name] = bytes;
         EXPECT_EQ(files.size(), 10u * 12 + 10);
         if (oneJob.empty())

@@ -350,3 +350,22 @@ TEST(Random, StartsFromTheFixedSeed) {
         ASSERT_LT(r, 1.0f);
     }
 }
+
+TEST(Random, SkipMovesOnAsThatManyDrawsWould) {
+    for (const std::uint32_t start : {327680u, 0u, 0xFFFFFFu, 4858052u})
+        for (const std::uint64_t n :
+             {0ull, 1ull, 2ull, 3ull, 65536ull, 65536ull + 3 * 12345ull, 20000003ull}) {
+            Random drawn(start), skipped(start);
+            for (std::uint64_t i = 0; i < n; ++i) drawn.next();
+            skipped.skip(n);
+            EXPECT_EQ(skipped.state(), drawn.state()) << "from " << start << ", " << n << " draws";
+        }
+    // The generator runs through all 2^24 states before it repeats, so a skip of any multiple of
+    // that comes back, and far beyond it only the remainder counts.
+    Random random(4858052u), remainder(4858052u);
+    random.skip(1ull << 24);
+    EXPECT_EQ(random.state(), 4858052u);
+    random.skip((1ull << 40) * 3 + 65539);
+    remainder.skip(65539);
+    EXPECT_EQ(random.state(), remainder.state());
+}

@@ -123,6 +123,14 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = readFile(entry.path());
+    return files;
+}
+
 std::optional<std::string> runAsNobody(const fs::path& folder, const std::function<std::string()>& fn,
                                        std::string* why) {
     constexpr uid_t kNobody = 65534;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 // returns its path.
 std::filesystem::path placeRecordingTemplate(const std::filesystem::path& folder);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+// Every file under the folder, by its path relative to it, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesUnder(const std::filesystem::path& folder);
 
 // Runs fn in a child process as the unprivileged user nobody (so that permission bits count),
 // after handing the folder and everything in it to that user, and returns the text fn returned

@@ -14,9 +14,11 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -306,6 +308,128 @@ const char* batchResultText(BatchResult result) {
     return "failed";
 }
 
+namespace {
+
+// Recordings of a batch running side by side, each on a thread and a ProcessingState of its own,
+// handing the program's generator from one to the next in the order they were started.
+class SideRuns {
+  public:
+    SideRuns(ProcessingState& shared, const ProcessingWindowHooks& hooks, std::size_t jobs)
+        : shared_(shared), hooks_(hooks) {
+        for (std::size_t i = 0; i < jobs; ++i) {
+            auto lane = std::make_unique<Lane>(shared.program);
+            BuildChartTables(lane->processing);
+            // A core each: the stages keep to their thread, the pictures are converted one by one.
+            lane->processing.mayUseSecondThread = false;
+            idle_.push_back(lane.get());
+            lanes_.push_back(std::move(lane));
+        }
+        std::promise<Random> first;
+        first.set_value(shared.program.random);
+        generator_ = first.get_future().share();
+        if (hooks.convertToPng)
+            convertOneByOne_ = [convert = hooks.convertToPng](const std::vector<PngConversion>& all) {
+                std::vector<std::string> results;
+                for (const PngConversion& conversion : all) {
+                    const std::vector<std::string> one = convert({conversion});
+                    results.push_back(one.empty() ? "the converter gave no result" : one.front());
+                }
+                return results;
+            };
+    }
+    SideRuns(const SideRuns&) = delete;
+    SideRuns& operator=(const SideRuns&) = delete;
+    ~SideRuns() {
+        for (Run& run : running_)
+            if (run.outcome.valid()) run.outcome.wait();
+    }
+
+    bool running() const { return !running_.empty(); }
+    bool full() const { return idle_.empty(); }
+    bool runningVoicing(const std::string& voicing) const {
+        return std::any_of(running_.begin(), running_.end(),
+                           [&](const Run& run) { return run.item.voicingName == voicing; });
+    }
+
+    void start(BatchItem item, std::chrono::steady_clock::time_point started, const std::string& file,
+               WaveKind kind) {
+        Lane* lane = idle_.back();
+        idle_.pop_back();
+        lane->processing.recordingFile = file;
+        lane->processing.waveKind = kind;
+        clearWorkingSurfaces(lane->processing);
+        lane->messages.clear();
+
+        auto handed = std::make_shared<std::promise<Random>>();
+        DrawTurn turn{[before = generator_] { return before.get(); },
+                      [handed](Random after) { handed->set_value(after); }};
+        generator_ = handed->get_future().share();
+        // Off this thread nothing may touch the window: the messages wait for the report.
+        ProcessingHooks quiet;
+        quiet.message = [lane](const std::string& text) { lane->messages.push_back(text); };
+        quiet.convertToPng = convertOneByOne_;
+        running_.push_back({std::move(item), started, lane,
+                            std::async(std::launch::async, [lane, quiet, turn = std::move(turn)] {
+                                try {
+                                    return runProcessingInTurn(lane->processing, quiet, turn);
+                                } catch (const std::exception& e) {
+                                    return RunOutcome{false, {}, e.what()};
+                                }
+                            })});
+    }
+
+    // Waits for the oldest run and gives its item, its messages said.
+    std::pair<BatchItem, std::chrono::steady_clock::time_point> collectOldest() {
+        Run run = std::move(running_.front());
+        running_.pop_front();
+        if (hooks_.yield)
+            while (run.outcome.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                hooks_.yield();
+        const RunOutcome outcome = run.outcome.get();
+        for (const std::string& text : run.lane->messages) showMessage(hooks_.message, text);
+        if (!outcome.ok)
+            showMessage(hooks_.message,
+                        outcome.message.empty() ? "The processing run failed." : outcome.message);
+        run.item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
+        idle_.push_back(run.lane);
+        return {std::move(run.item), run.started};
+    }
+
+    // Once every run is collected: the shared generator as the last run left it.
+    void handBackGenerator() {
+        if (lanes_.empty()) return; // the runs drew from it themselves
+        try {
+            shared_.program.random = generator_.get();
+        } catch (const std::exception&) {
+            // A run that could not hand it on has said why; the generator stays where it was.
+        }
+    }
+
+  private:
+    struct Lane {
+        explicit Lane(const ProgramState& shared) : program{shared.root, {}, {}}, processing(program) {}
+        ProgramState program;
+        ProcessingState processing;
+        std::vector<std::string> messages;
+    };
+    struct Run {
+        BatchItem item;
+        std::chrono::steady_clock::time_point started;
+        Lane* lane;
+        std::future<RunOutcome> outcome;
+    };
+
+    ProcessingState& shared_;
+    const ProcessingWindowHooks& hooks_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::vector<Lane*> idle_;
+    std::deque<Run> running_;
+    std::shared_future<Random> generator_;
+    PngConverter convertOneByOne_;
+};
+
+} // namespace
+
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs) {
     std::vector<BatchItem> items;
     // The whole batch is one turn on the root folder: no other run slips in between its recordings.
@@ -334,16 +458,12 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
     state.batchRunning = true;
     std::set<std::string> tried;
 
-    // Recordings analysed whose pictures are still being converted on another thread. Every draw
-    // from the program's generator happens in the analysis, here on this thread in listing order,
-    // so the voicings are those of a batch that runs one recording at a time.
-    struct Finishing {
-        BatchItem item;
-        std::chrono::steady_clock::time_point started;
-        std::future<RunOutcome> outcome;
-    };
-    std::deque<Finishing> finishing;
-    const std::size_t finishingLimit = jobs > 1 ? static_cast<std::size_t>(jobs - 1) : 0;
+    // With more than one job, recordings run side by side on states of their own, and their
+    // draws from the program's generator wait their turn: each run gets the generator as the run
+    // before it left it, so the voicings are those of a batch that runs one recording at a time.
+    // They are reported in listing order.
+    const std::size_t sideBySide = jobs > 1 ? static_cast<std::size_t>(jobs) : 0;
+    SideRuns side(state.processing, hooks, sideBySide);
     // The voicing a one-at-a-time batch would name last: that of its last complete run.
     std::string lastProcessed = state.processing.program.processedVoicing;
 
@@ -354,18 +474,11 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         if (hooks.batchItemDone) hooks.batchItemDone(item);
         items.push_back(std::move(item));
     };
-    const auto collectOldest = [&] {
-        Finishing done = std::move(finishing.front());
-        finishing.pop_front();
-        const RunOutcome outcome = done.outcome.get();
-        if (!outcome.ok)
-            showMessage(hooks.message,
-                        outcome.message.empty() ? "The processing run failed." : outcome.message);
-        done.item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
-        report(std::move(done.item), done.started);
-    };
     const auto collectAll = [&] {
-        while (!finishing.empty()) collectOldest();
+        while (side.running()) {
+            auto [item, started] = side.collectOldest();
+            report(std::move(item), started);
+        }
     };
 
     for (;;) {
@@ -379,7 +492,7 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         const auto next = std::find_if(state.fileEntries.begin(), state.fileEntries.end(),
                                        [&](const std::string& name) { return !tried.contains(name); });
         if (next == state.fileEntries.end()) {
-            if (finishing.empty()) break;
+            if (!side.running()) break;
             // Read the listing again once they are done: a recording may have been saved meanwhile.
             collectAll();
             continue;
@@ -403,40 +516,26 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         } else if (item.kind == WaveKind::Empty) {
             leaveRejection(state);
             item.result = BatchResult::Rejected;
-        } else if (finishingLimit == 0) {
+        } else if (sideBySide == 0) {
             const RunOutcome outcome = runSequence(state, hooks, runProcessing);
             item.voicingName = outcome.voicingName;
             item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
         } else {
             // Two recordings of one voicing name share a folder: the earlier one finishes first.
-            const std::string voicing = voicingNameOf(state.selectedFile);
-            if (std::any_of(finishing.begin(), finishing.end(),
-                            [&](const Finishing& f) { return f.item.voicingName == voicing; }))
-                collectAll();
-            std::optional<FinishingWork> work;
-            const RunOutcome analysed =
-                runSequence(state, hooks, [&](ProcessingState& processing, const ProcessingHooks& runHooks) {
-                    RunOutcome outcome = analyseRecording(processing, runHooks);
-                    if (outcome.ok) work = finishingWorkOf(processing);
-                    return outcome;
-                });
-            item.voicingName = analysed.voicingName;
-            if (work) {
-                while (finishing.size() >= finishingLimit) collectOldest();
-                // Off this thread nothing may touch the window: only the converter goes along.
-                const ProcessingHooks quiet{{}, {}, hooks.convertToPng, {}};
-                finishing.push_back(
-                    {std::move(item), started, std::async(std::launch::async, [quiet, work = *work] {
-                         return finishRecording(work, quiet);
-                     })});
-                continue;
+            item.voicingName = voicingNameOf(state.selectedFile);
+            if (side.runningVoicing(item.voicingName)) collectAll();
+            while (side.full()) {
+                auto [done, doneStarted] = side.collectOldest();
+                report(std::move(done), doneStarted);
             }
-            item.result = BatchResult::Failed;
+            side.start(std::move(item), started, state.selectedFile, state.processing.waveKind);
+            continue;
         }
-        // Reported in listing order: those still converting come first.
+        // Reported in listing order: those still running come first.
         collectAll();
         report(std::move(item), started);
     }
+    side.handBackGenerator();
     state.processing.program.processedVoicing = lastProcessed;
     state.batchRunning = false;
     state.batch.enabled = !state.fileEntries.empty();

@@ -10,7 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,9 @@ class BatchTest : public ::testing::Test {
     void add(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         test::writeFile(temp.root().waves() / name, bytes);
     }
-    std::vector<BatchItem> run() {
+    std::vector<BatchItem> run(int jobs = 1) {
         OpenProcessingWindow(window);
-        return Batch(window, hooks);
+        return Batch(window, hooks, jobs);
     }
 
     test::TempRoot temp;
@@ -48,12 +50,14 @@ class BatchTest : public ::testing::Test {
     std::vector<std::string> reported;
 };
 
-TEST_F(BatchTest, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProcess) {
+class BatchJobs : public BatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchJobs, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProcess) {
     add("b good.wav", test::toneRecording());
     add("A stereo.wav", stereoRecording());
     add("c phone.wav", test::phoneFile(std::vector<std::uint8_t>(3000, 128)));
     add(",.wav", test::toneRecording()); // accepted, but its voicing name would be empty
-    const auto items = run();
+    const auto items = run(GetParam());
 
     ASSERT_EQ(items.size(), 4u);
     EXPECT_THAT(reported, ElementsAre(",.wav", "A stereo.wav", "b good.wav", "c phone.wav"));
@@ -86,6 +90,82 @@ TEST_F(BatchTest, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProces
     EXPECT_FALSE(window.batchRunning);
     EXPECT_TRUE(window.done.enabled && window.recorder.enabled && window.file1.enabled);
     EXPECT_FALSE(window.badFile.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneJobAndTwo, BatchJobs, ::testing::Values(1, 2));
+
+TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
+    // The generator runs on from one recording to the next, so any change in the order or number
+    // of its draws changes the later voicings. Among the ten: runs that fail before the noise is
+    // drawn (silent; a voicing folder holding a folder), one that fails once everything is drawn
+    // (its pictures cannot be converted), and an impulse, whose flat spectrum leaves its noise
+    // silent and says so.
+    struct Outcome {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        std::vector<std::string> lines; // messages and reported items, in their order
+        std::uint32_t generator = 0;
+        std::string lastVoicing;
+    };
+    const auto batchOn = [](int jobs) {
+        test::TempRoot temp;
+        const auto add = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+            test::writeFile(temp.root().waves() / name, bytes);
+        };
+        for (int k = 0; k < 10; ++k)
+            add("take " + std::to_string(k) + ".wav",
+                test::voiceFile(test::sineSamples(8000, 40 + 9 * k, 32000, 3000 + 500 * k)));
+        add("take 3.wav", test::voiceFile(std::vector<std::int16_t>(4000, 0)));
+        fs::create_directories(temp.root().matrices() / "take 5" / "kept folder");
+        std::vector<std::int16_t> impulse(4000, 0);
+        impulse[0] = 20000;
+        add("take 7.wav", test::voiceFile(impulse));
+
+        Outcome outcome;
+        ProgramState program{temp.root(), {}, {}};
+        ProcessingWindowState window{program};
+        ProcessingWindowHooks hooks;
+        hooks.message = [&](std::string text) {
+            // Each batch has a root of its own.
+            const std::string root = temp.root().root.string();
+            for (std::size_t at; (at = text.find(root)) != std::string::npos;)
+                text.replace(at, root.size(), "ROOT");
+            outcome.lines.push_back(text);
+        };
+        hooks.convertToPng = [](const std::vector<PngConversion>& conversions) {
+            std::vector<std::string> results = test::copyingPngConverter(conversions);
+            for (std::size_t i = 0; i < conversions.size(); ++i)
+                if (conversions[i].bitmap.filename().string().starts_with("take 8 (q)"))
+                    results[i] = "refused for the test";
+            return results;
+        };
+        hooks.batchItemDone = [&](const BatchItem& item) {
+            outcome.lines.push_back(item.file + " " + batchResultText(item.result));
+        };
+        OpenProcessingWindow(window);
+        Batch(window, hooks, jobs);
+        outcome.files = test::filesUnder(temp.root().matrices());
+        for (auto& [name, bytes] : test::filesUnder(temp.root().waves()))
+            outcome.files["Waves/" + name] = bytes;
+        outcome.generator = program.random.state();
+        outcome.lastVoicing = program.processedVoicing;
+        return outcome;
+    };
+
+    const Outcome oneJob = batchOn(1);
+    EXPECT_EQ(oneJob.files.size(), 7u * 12 + 10) << "seven voicings and the ten recordings";
+    EXPECT_EQ(std::count_if(oneJob.lines.begin(), oneJob.lines.end(),
+                            [](const std::string& line) { return line.ends_with(" ok"); }),
+              7);
+    EXPECT_EQ(oneJob.lastVoicing, "take 9");
+    EXPECT_NE(oneJob.generator, Random().state());
+    for (const int jobs : {2, 3}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        const Outcome outcome = batchOn(jobs);
+        EXPECT_TRUE(outcome.files == oneJob.files);
+        EXPECT_EQ(outcome.lines, oneJob.lines);
+        EXPECT_EQ(outcome.generator, oneJob.generator);
+        EXPECT_EQ(outcome.lastVoicing, oneJob.lastVoicing);
+    }
 }
 
 TEST_F(BatchTest, TakesARecordingSavedWhileItRunsAndEndsWithStatusZero) {

@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/image_finishing.h"
 #include "quenmoor/analysis/processing_state.h"
 
+#include <functional>
 #include <string>
 
 namespace quenmoor {
@@ -31,5 +32,21 @@ RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks);
 // that do not touch a window.
 RunOutcome analyseRecording(ProcessingState& state, const ProcessingHooks& hooks);
 RunOutcome finishRecording(const FinishingWork& work, const ProcessingHooks& hooks);
+
+// The generator's turn for one of several runs side by side, each on a ProcessingState of its own.
+struct DrawTurn {
+    // Waits until the runs before have drawn and gives the generator as they left it.
+    std::function<Random()> wait;
+    // Passes the generator on to the run after, as this run leaves it.
+    std::function<void(Random)> handOn;
+};
+
+// A whole run as runProcessing makes it, for runs side by side. All that draws nothing comes first
+// (WaveMap but its noise, LogFFT, SaveMaps up to the chart's shimmer); then, in its turn, the run
+// makes and writes the noise and hands the generator on, moved by exactly the draws a run alone
+// takes, failures included; then the shimmer, the chart and FinishImages. The generator is handed
+// on exactly once. The messages come at the end, in the order a run alone gives them. No lock is
+// taken: the caller holds the root folder.
+RunOutcome runProcessingInTurn(ProcessingState& state, const ProcessingHooks& hooks, const DrawTurn& turn);
 
 } // namespace quenmoor

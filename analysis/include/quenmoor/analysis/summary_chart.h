@@ -2,6 +2,8 @@
 
 #include "quenmoor/analysis/processing_state.h"
 
+#include <cstdint>
+
 namespace quenmoor {
 
 // The 789 × 530 chart template (frame and eighty slot outlines) and the 42 × 27 glyph sheet.
@@ -22,6 +24,10 @@ void BuildChartTables(ProcessingState& state);
 // Draws the summary chart on Picture7 from ChartValues and ChartTexts, then clears bands 1 to 3 of
 // ChartValues and lets pending events run once.
 void DrawSummaryChart(ProcessingState& state, const ProcessingHooks& hooks);
+// DrawSummaryChart in two parts around the shimmer, for a run whose draws must wait their turn:
+// all that draws nothing, then the shimmer with its draws from random and the rest.
+void drawChartBeforeShimmer(ProcessingState& state);
+void drawChartFromShimmer(ProcessingState& state, const ProcessingHooks& hooks, Random& random);
 
 // The drawing passes of DrawSummaryChart, in their order: the texts with the pictogram labels, the
 // bars, and the shimmer that tints every pixel of exactly RGB(254, 254, 254) in x 9..777, y 10..97
@@ -29,5 +35,7 @@ void DrawSummaryChart(ProcessingState& state, const ProcessingHooks& hooks);
 void drawChartTexts(ProcessingState& state);
 void drawChartBars(ProcessingState& state);
 void shimmerChart(Bitmap& chart, Random& random);
+// The draws shimmerChart would take on the chart as it stands.
+std::uint64_t shimmerDraws(const Bitmap& chart);
 
 } // namespace quenmoor
