@@ -349,7 +349,11 @@ void clearWorkingSurfaces(ProcessingState& state) {
         state.picture[k].setDrawMode(DrawMode::Copy);
         state.picture[k].clear(0);
     }
-    state.picture[7] = state.chartTemplate.width() > 0 ? state.chartTemplate : Bitmap(789, 530);
+    // Assigned, not built anew, so that the chart keeps its pixels' storage from run to run.
+    if (state.chartTemplate.width() > 0)
+        state.picture[7] = state.chartTemplate;
+    else
+        state.picture[7] = Bitmap(789, 530);
 }
 
 } // namespace quenmoor

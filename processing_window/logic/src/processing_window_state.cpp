@@ -156,7 +156,10 @@ void OpenProcessingWindow(ProcessingWindowState& state) {
     state.refresherRunning = true;
 }
 
-void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message) {
+namespace {
+
+// CheckWave; a batch whose runs go on states of their own leaves the window's surfaces as they are.
+void checkChosen(ProcessingWindowState& state, int index, const MessageFn& message, bool clearSurfaces) {
     if (index < 0 || index >= static_cast<int>(state.fileEntries.size())) return;
     auto& processing = state.processing;
     state.selectedIndex = index;
@@ -183,9 +186,16 @@ void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message
 
     state.listRefreshOn = false;
     state.sequence.enabled = true;
+    if (!clearSurfaces) return;
     clearWorkingSurfaces(processing);
     for (int k = 1; k <= 6; ++k) state.pictureVisible[k] = true;
     state.pictureVisible[7] = false;
+}
+
+} // namespace
+
+void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message) {
+    checkChosen(state, index, message, true);
 }
 
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
@@ -235,7 +245,9 @@ namespace {
 
 using RunFn = std::function<RunOutcome(ProcessingState&, const ProcessingHooks&)>;
 
-RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, const RunFn& run) {
+// A batch reads the listing again itself before its next pick: relist false leaves that to it.
+RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, const RunFn& run,
+                       bool relist = true) {
     auto& processing = state.processing;
     processing.recordingFile = state.selectedFile;
     RunOutcome outcome;
@@ -266,7 +278,7 @@ RunOutcome runSequence(ProcessingWindowState& state, const ProcessingWindowHooks
     letEventsRun(hooks);
 
     state.file1.enabled = true;
-    RereadListing(state);
+    if (relist) RereadListing(state);
     if (!state.fileEntries.empty() && !state.batchRunning) state.batch.enabled = true;
     state.pictureVisible[7] = false;
     state.recorder.enabled = true;
@@ -509,7 +521,8 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
             report(std::move(item), started);
             continue;
         }
-        CheckWave(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message);
+        checkChosen(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message,
+                    sideBySide == 0);
         item.kind = state.processing.waveKind;
         if (state.selectedFile.empty()) {
             item.result = BatchResult::Failed; // could not be read; the check said why
@@ -517,7 +530,7 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
             leaveRejection(state);
             item.result = BatchResult::Rejected;
         } else if (sideBySide == 0) {
-            const RunOutcome outcome = runSequence(state, hooks, runProcessing);
+            const RunOutcome outcome = runSequence(state, hooks, runProcessing, false);
             item.voicingName = outcome.voicingName;
             item.result = outcome.ok ? BatchResult::Processed : BatchResult::Failed;
         } else {
