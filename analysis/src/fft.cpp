@@ -68,6 +68,10 @@ inline std::size_t blocked(std::size_t i) {
     constexpr std::size_t lane[4] = {0, 2, 1, 3};
     return padded(2 * (i - i % 4) + lane[i % 4]);
 }
+// The same for the first position of a block (a multiple of four), without looking up its lane.
+inline std::size_t blockStart(std::size_t i) {
+    return padded(2 * i);
+}
 
 // Loops over a contiguous run of logical positions go in chunks that never cross a padding gap:
 // runs start at multiples of their length, and lengths and kBlock are powers of two.
@@ -231,7 +235,7 @@ template <typename V> QM_INLINE V splatHalves(double x, double y) {
 
 // One butterfly on four lanes, operation for operation as in the core: t = w·b, then b = a − t and
 // a = a + t.
-template <typename V> QM_INLINE void butterfly(V& ar, V& ai, V& br, V& bi, V wr, V wi) {
+template <typename V> QM_INLINE void butterfly(V& ar, V& ai, V& br, V& bi, const V& wr, const V& wi) {
     const V tr = wr * br - wi * bi;
     const V ti = wr * bi + wi * br;
     br = ar - tr;
@@ -314,17 +318,17 @@ using v4i = long long __attribute__((vector_size(32)));
 template <> QM_MEMBER v4d loadHalves<v4d>(const double* lo, const double* hi) {
     return __builtin_shufflevector(load<v2d>(lo), load<v2d>(hi), 0, 1, 2, 3);
 }
-QM_INLINE void storeHalves(double* lo, double* hi, v4d v) {
+QM_INLINE void storeHalves(double* lo, double* hi, const v4d& v) {
     store(lo, __builtin_shufflevector(v, v, 0, 1));
     unsigned char bytes[32];
     std::memcpy(bytes, &v, sizeof v);
     std::memcpy(hi, bytes + 16, 16);
 }
 
-QM_INLINE v4d unpackLow(v4d a, v4d b) {
+QM_INLINE v4d unpackLow(const v4d& a, const v4d& b) {
     return __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
 }
-QM_INLINE v4d unpackHigh(v4d a, v4d b) {
+QM_INLINE v4d unpackHigh(const v4d& a, const v4d& b) {
     return __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
 }
 #endif
@@ -373,7 +377,7 @@ struct BlockCursor {
 
 struct BlockArrays {
     double* a;
-    QM_MEMBER BlockCursor cursor(std::size_t i) const { return {a + blocked(i)}; }
+    QM_MEMBER BlockCursor cursor(std::size_t i) const { return {a + blockStart(i)}; }
 };
 
 // The caller's points in their natural order; when Scaled, results are multiplied by scale (the
@@ -434,8 +438,8 @@ QM_INLINE void stageByBinTurning(double* x, double* y, std::size_t n, std::size_
         for (std::size_t c0 = 0; c0 < half; c0 += chunk) {
             const double *a[4], *b[4];
             for (std::size_t d = 0; d < 4; ++d) {
-                a[d] = x + blocked((p + d) * rows + c0);
-                b[d] = x + blocked((p + d) * rows + half + c0);
+                a[d] = x + blockStart((p + d) * rows + c0);
+                b[d] = x + blockStart((p + d) * rows + half + c0);
             }
             for (std::size_t c = 0; c < chunk; c += 4)
                 for (std::size_t h = 0; h < 2; ++h) { // subsequences c + h and c + h + 2
@@ -500,7 +504,7 @@ QM_INLINE void stageBySubsequence(double* x, Out y, std::size_t n, std::size_t m
         for (std::size_t p0 = 0; p0 < m; p0 += chunk) {
             const auto a = in.cursor(r * m + p0), b = in.cursor((r + half) * m + p0);
             const auto top = y.cursor(r * 2 * m + p0), bottom = y.cursor(r * 2 * m + m + p0);
-            const double* w = tw + blocked(p0);
+            const double* w = tw + blockStart(p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
                 V ar, ai, br, bi;
                 a.get(p, ar, ai);
@@ -525,9 +529,9 @@ QM_INLINE void stagePairBySubsequence(double* x, Out y, std::size_t n, std::size
             const std::size_t out = r * 4 * m + p0;
             const auto o0 = y.cursor(out), o1 = y.cursor(out + m), o2 = y.cursor(out + 2 * m),
                        o3 = y.cursor(out + 3 * m);
-            const double* w1 = tw1 + blocked(p0);
-            const double* w2 = tw2 + blocked(p0);
-            const double* w3 = tw2 + blocked(m + p0);
+            const double* w1 = tw1 + blockStart(p0);
+            const double* w2 = tw2 + blockStart(p0);
+            const double* w3 = tw2 + blockStart(m + p0);
             for (std::size_t p = 0; p < chunk; p += 4) {
                 V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i;
                 i0.get(p, x0r, x0i);
