@@ -9,15 +9,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -380,8 +383,7 @@ class SideRuns {
         ProcessingHooks quiet;
         quiet.message = [lane](const std::string& text) { lane->messages.push_back(text); };
         quiet.convertToPng = convertOneByOne_;
-        running_.push_back({std::move(item), started, lane,
-                            std::async(std::launch::async, [lane, quiet, turn = std::move(turn)] {
+        running_.push_back({std::move(item), started, lane, lane->give([lane, quiet, turn = std::move(turn)] {
                                 try {
                                     return runProcessingInTurn(lane->processing, quiet, turn);
                                 } catch (const std::exception& e) {
@@ -418,11 +420,56 @@ class SideRuns {
     }
 
   private:
+    // A state and a thread of its own, kept for the whole batch, so that what a thread keeps for
+    // its next run (transform scratch, its share of the heap) is ready for the next recording.
     struct Lane {
-        explicit Lane(const ProgramState& shared) : program{shared.root, {}, {}}, processing(program) {}
+        explicit Lane(const ProgramState& shared)
+            : program{shared.root, {}, {}}, processing(program), thread([this] { work(); }) {}
+        Lane(const Lane&) = delete;
+        Lane& operator=(const Lane&) = delete;
+        ~Lane() {
+            {
+                const std::lock_guard<std::mutex> hold(mutex);
+                closing = true;
+            }
+            wake.notify_one();
+            thread.join();
+        }
+
+        std::future<RunOutcome> give(std::function<RunOutcome()> job) {
+            std::packaged_task<RunOutcome()> task(std::move(job));
+            std::future<RunOutcome> outcome = task.get_future();
+            {
+                const std::lock_guard<std::mutex> hold(mutex);
+                pending = std::move(task);
+            }
+            wake.notify_one();
+            return outcome;
+        }
+
         ProgramState program;
         ProcessingState processing;
         std::vector<std::string> messages;
+
+      private:
+        void work() {
+            for (;;) {
+                std::packaged_task<RunOutcome()> task;
+                {
+                    std::unique_lock<std::mutex> hold(mutex);
+                    wake.wait(hold, [this] { return pending.valid() || closing; });
+                    if (!pending.valid()) return;
+                    task = std::move(pending);
+                }
+                task();
+            }
+        }
+
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::packaged_task<RunOutcome()> pending;
+        bool closing = false;
+        std::thread thread; // last: it starts once everything it uses is made
     };
     struct Run {
         BatchItem item;
