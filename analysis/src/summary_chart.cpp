@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/chart_cells.h"
 #include "quenmoor/platform/bitmap_font.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -273,9 +274,14 @@ void shimmerChart(Bitmap& chart, Random& random) {
 }
 
 std::uint64_t shimmerDraws(const Bitmap& chart) {
+    // Counted row by row, as the pixels are stored; the order does not change a count.
+    const std::vector<Colour>& pixels = chart.pixels();
+    const int right = std::min(777, chart.width() - 1), bottom = std::min(97, chart.height() - 1);
     std::uint64_t pale = 0;
-    for (int x = 9; x <= 777; ++x)
-        for (int y = 10; y <= 97; ++y) pale += chart.pixel(x, y) == kPaleWhite ? 1 : 0;
+    for (int y = 10; y <= bottom && right >= 9; ++y) {
+        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * chart.width();
+        pale += static_cast<std::uint64_t>(std::count(row + 9, row + right + 1, kPaleWhite));
+    }
     return 3 * pale;
 }
 

@@ -300,6 +300,7 @@ TEST_F(SummaryChart, ShimmerTintsOnlyThePaleWhiteOfTheFirstGroup) {
         }
     EXPECT_GT(tinted, 1000);
     EXPECT_EQ(program.random.state(), expected.state());
+    EXPECT_EQ(shimmerDraws(before.picture[7]), 3u * tinted) << "the draws known before the shimmer";
 }
 
 TEST_F(SummaryChart, ClearsBandsOneToThreeOfTheValues) {
