@@ -2,9 +2,11 @@
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/png_writer.h"
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenmoor {
@@ -21,9 +23,15 @@ std::string quoted(const std::filesystem::path& path) {
 
 FinishingWork finishingWorkOf(ProcessingState& state) {
     FinishingWork work{state.program.root, state.program.processedVoicing, state.recordingFile,
-                       state.stagingFolder};
+                       state.stagingFolder, std::move(state.savedPictures)};
     state.stagingFolder.clear();
+    state.savedPictures.clear();
     return work;
+}
+
+void savePicture(ProcessingState& state, const Bitmap& picture, char letter) {
+    saveBmp(picture, state.voicingFile(std::string(" (") + letter + ").bmp"));
+    state.savedPictures[letter] = std::make_shared<const PngRows>(pngRowsOf(picture));
 }
 
 void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
@@ -36,7 +44,9 @@ void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks, bool&
     std::vector<PngConversion> conversions;
     for (const char* letter = kPictureOrder; *letter; ++letter) {
         const std::string name = work.voicing + " (" + *letter + ")";
-        conversions.push_back({folder / (name + ".bmp"), folder / (name + ".png")});
+        const auto saved = work.savedPictures.find(*letter);
+        conversions.push_back({folder / (name + ".bmp"), folder / (name + ".png"),
+                               saved != work.savedPictures.end() ? saved->second : nullptr});
     }
 
     // A missing bitmap or converter ends the run before anything is converted, deleted or moved;

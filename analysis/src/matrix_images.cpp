@@ -2,6 +2,7 @@
 
 #include "matrix_chart_tables.h"
 #include "quenmoor/analysis/chart_cells.h"
+#include "quenmoor/analysis/image_finishing.h"
 #include "quenmoor/analysis/number_format.h"
 #include "quenmoor/analysis/summary_chart.h"
 
@@ -278,10 +279,8 @@ void SaveMaps(ProcessingState& state, const ProcessingHooks& hooks) {
 }
 
 void SaveMapsBeforeShimmer(ProcessingState& state, const ProcessingHooks& hooks) {
-    constexpr std::array<const char*, 7> suffixes = {"",         " (a).bmp", " (b).bmp", " (c).bmp",
-                                                     " (d).bmp", " (e).bmp", " (f).bmp"};
     for (int k = 1; k <= 6; ++k) {
-        saveBmp(state.picture[k], state.voicingFile(suffixes[k]));
+        savePicture(state, state.picture[k], static_cast<char>('a' + k - 1));
         hooks.letEventsRun();
     }
 
@@ -291,7 +290,7 @@ void SaveMapsBeforeShimmer(ProcessingState& state, const ProcessingHooks& hooks)
 
 void SaveMapsFromShimmer(ProcessingState& state, const ProcessingHooks& hooks, Random& random) {
     drawChartFromShimmer(state, hooks, random);
-    saveBmp(state.picture[7], state.voicingFile(" (g).bmp"));
+    savePicture(state, state.picture[7], 'g');
 
     state.chartValues.fill(0.0);
     for (int k = 1; k <= 6; ++k) hooks.show(k, false);

@@ -88,6 +88,7 @@ RunOutcome startRun(ProcessingState& state) {
     state.program.processedVoicing = outcome.voicingName;
     state.stagingFolder.clear();
     state.voicingCommitted = false;
+    state.savedPictures.clear();
     outcome.message = runRefusal(state);
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/analysis/fft.h"
+#include "quenmoor/analysis/image_finishing.h"
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
@@ -221,9 +222,9 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
     magnitudePortacle.setDrawMode(DrawMode::Copy);
     chromaphasePortacle.setDrawMode(DrawMode::Copy);
 
-    saveBmp(magnitudePortacle, state.voicingFile(" (p).bmp"));
+    savePicture(state, magnitudePortacle, 'p');
     hooks.letEventsRun();
-    saveBmp(chromaphasePortacle, state.voicingFile(" (q).bmp"));
+    savePicture(state, chromaphasePortacle, 'q');
     hooks.letEventsRun();
 }
 

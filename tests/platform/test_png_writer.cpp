@@ -44,6 +44,21 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+TEST(PngWriter, TakesTheRowsOfASurfaceAsItsBitmapFileHoldsThem) {
+    Bitmap grey(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) grey.setPixel(x, y, rgb(30 * x + y, 30 * x + y, 30 * x + y));
+    for (const Bitmap& picture : {variedPicture(37, 5), variedPicture(1, 3), grey}) {
+        const auto fromFile = pngRowsOfBmp(encodeBmp(picture));
+        ASSERT_TRUE(fromFile);
+        const PngRows rows = pngRowsOf(picture);
+        EXPECT_EQ(rows.width, fromFile->width);
+        EXPECT_EQ(rows.height, fromFile->height);
+        EXPECT_EQ(rows.channels, fromFile->channels);
+        EXPECT_EQ(rows.bytes, fromFile->bytes);
+    }
+}
+
 TEST(PngWriter, ReadsTheRowsOfBottomUpAndTopDownBitmaps) {
     const Bitmap picture = variedPicture(37, 5); // rows padded to a multiple of four bytes
     const std::vector<std::uint8_t> bottomUp = encodeBmp(picture);

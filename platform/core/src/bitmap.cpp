@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace quenmoor {
@@ -67,8 +69,16 @@ void Bitmap::fillBox(int x0, int y0, int x1, int y1, Colour c) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_ - 1);
     y1 = std::min(y1, height_ - 1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) setPixel(x, y, c);
+    if (x0 > x1 || y0 > y1) return;
+    c &= 0xFFFFFF;
+    for (int y = y0; y <= y1; ++y) {
+        Colour* row = &pixels_[index(0, y)];
+        if (mode_ == DrawMode::Merge)
+            for (int x = x0; x <= x1; ++x) row[x] |= c;
+        else
+            std::fill(row + x0, row + x1 + 1, c);
+    }
+    ++edits_;
 }
 
 void Bitmap::line(int x0, int y0, int x1, int y1, Colour c) {
@@ -100,7 +110,7 @@ void Bitmap::blit(const Bitmap& source, int x, int y) {
 std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     const std::size_t stride = (static_cast<std::size_t>(bitmap.width()) * 3 + 3) & ~std::size_t{3};
     const std::size_t dataSize = stride * bitmap.height();
-    std::vector<std::uint8_t> out(54 + dataSize, 0);
+    std::vector<std::uint8_t> out(54 + dataSize);
     out[0] = 'B';
     out[1] = 'M';
     writeLE32(&out[2], static_cast<std::uint32_t>(out.size()));
@@ -113,11 +123,21 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
     writeLE32(&out[34], static_cast<std::uint32_t>(dataSize));
     writeLE32(&out[38], 3780); // 96 dots per inch
     writeLE32(&out[42], 3780);
-    // Rows are stored bottom-up, each pixel as blue, green, red.
+    // Rows are stored bottom-up, each pixel as blue, green, red, and padded with zeros. Every pixel
+    // but a row's last is written as four bytes, the fourth overwritten by the next pixel.
     const Colour* from = bitmap.pixels().data();
+    const int width = bitmap.width();
     for (int y = 0; y < bitmap.height(); ++y) {
         std::uint8_t* to = out.data() + 54 + stride * (bitmap.height() - 1 - y);
-        for (int x = 0; x < bitmap.width(); ++x, to += 3) {
+        std::fill(to + 3 * static_cast<std::size_t>(width), to + stride, 0);
+        for (int x = 0; x + 1 < width; ++x, to += 3) {
+            // Red, green, blue in the colour's low bytes become blue, green, red in memory.
+            const Colour c = *from++;
+            const std::uint32_t word =
+                std::endian::native == std::endian::little ? __builtin_bswap32(c) >> 8 : c << 8;
+            std::memcpy(to, &word, 4);
+        }
+        if (width > 0) {
             const Colour c = *from++;
             to[0] = static_cast<std::uint8_t>(blueOf(c));
             to[1] = static_cast<std::uint8_t>(greenOf(c));

@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,10 +56,39 @@ std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> in) {
         const std::uint8_t* from =
             in.data() + offset + stride * static_cast<std::size_t>(rawHeight > 0 ? height - 1 - y : y);
         std::uint8_t* to = rows.row(y);
-        for (int x = 0; x < width; ++x, from += 3, to += 3) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
+        // Four bytes at a time but for a row's last pixel; the fourth is overwritten by the next.
+        int x = 0;
+        for (; x + 1 < width; ++x, from += 3, to += 3) {
+            std::uint32_t word;
+            std::memcpy(&word, from, 4);
+            // Blue, green, red, next in memory become red, green, blue, 0.
+            word = std::endian::native == std::endian::little ? __builtin_bswap32(word) >> 8
+                                                              : __builtin_bswap32(word) << 8;
+            std::memcpy(to, &word, 4);
+        }
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+    }
+    packGreyRows(rows);
+    return rows;
+}
+
+PngRows pngRowsOf(const Bitmap& picture) {
+    PngRows rows(picture.width(), picture.height());
+    const Colour* from = picture.pixels().data();
+    for (int y = 0; y < rows.height; ++y) {
+        std::uint8_t* to = rows.row(y);
+        for (int x = 0; x < rows.width; ++x, to += 3) {
+            const Colour c = *from++;
+            if (std::endian::native == std::endian::little && x + 1 < rows.width) {
+                // Red, green, blue, 0 in memory; the 0 is overwritten by the next pixel.
+                std::memcpy(to, &c, 4);
+                continue;
+            }
+            to[0] = static_cast<std::uint8_t>(redOf(c));
+            to[1] = static_cast<std::uint8_t>(greenOf(c));
+            to[2] = static_cast<std::uint8_t>(blueOf(c));
         }
     }
     packGreyRows(rows);

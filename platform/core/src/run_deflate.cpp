@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -167,23 +168,31 @@ void canonicalCodes(const std::uint8_t* lengths, int count, std::uint16_t* codes
 class BitWriter {
   public:
     explicit BitWriter(std::uint8_t* out) : out_(out), at_(out) {}
-    // At most 32 bits at a time.
-    void put(std::uint32_t bits, int count) {
-        buffer_ |= static_cast<std::uint64_t>(bits) << filled_;
+    // At most 56 bits at a time: whole bytes leave the buffer after every put, written eight at a
+    // time, so that fewer than eight bits stay behind.
+    void put(std::uint64_t bits, int count) {
+        buffer_ |= bits << filled_;
         filled_ += count;
-        if (filled_ >= 32) {
-            for (int k = 0; k < 4; ++k) *at_++ = static_cast<std::uint8_t>(buffer_ >> (8 * k));
-            buffer_ >>= 32;
-            filled_ -= 32;
-        }
+        store();
     }
     std::size_t finish() {
-        for (; filled_ > 0; filled_ -= 8, buffer_ >>= 8) *at_++ = static_cast<std::uint8_t>(buffer_);
+        if (filled_ > 0) *at_++ = static_cast<std::uint8_t>(buffer_);
         filled_ = 0;
         return static_cast<std::size_t>(at_ - out_);
     }
 
   private:
+    void store() {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at_, &buffer_, 8);
+        } else {
+            for (int k = 0; k < 8; ++k) at_[k] = static_cast<std::uint8_t>(buffer_ >> (8 * k));
+        }
+        at_ += filled_ >> 3;
+        buffer_ >>= filled_ & ~7;
+        filled_ &= 7;
+    }
+
     std::uint8_t* out_;
     std::uint8_t* at_;
     std::uint64_t buffer_ = 0;
@@ -220,11 +229,15 @@ std::size_t zlibCompressRuns(std::span<const std::uint8_t> data, std::size_t nea
                                                      distanceSymbol(std::max<std::size_t>(far, 1))};
     const auto& lengths = lengthSymbols();
 
-    // First the tokens and their frequencies: a literal byte, or 256 + 2 × (length − 3) + which
-    // distance. Kept by the thread for its next picture, so that no page of it is cleared again.
-    thread_local std::vector<std::uint16_t> tokens;
-    tokens.clear();
-    tokens.reserve(data.size());
+    // First the runs and the frequencies of every symbol; the bytes between runs are literals.
+    // Kept by the thread for its next picture.
+    struct Run {
+        std::size_t at;
+        std::uint16_t length;
+        std::uint16_t which; // 0 near, 1 far
+    };
+    thread_local std::vector<Run> runs;
+    runs.clear();
     std::array<std::uint32_t, kLitLenSymbols> litLenCount{};
     std::array<std::uint32_t, kDistanceSymbols> distanceCount{};
     const std::uint8_t* const p = data.data();
@@ -241,27 +254,39 @@ std::size_t zlibCompressRuns(std::span<const std::uint8_t> data, std::size_t nea
         std::memcpy(&y, p + i - distance, 4);
         return ((x ^ y) & 0xFFFFFF) == 0;
     };
+    // Where both distances reach back into the data and four bytes can be read: the literals there
+    // take the short way.
+    const std::size_t checkNear = near ? near : far, checkFar = far ? far : near;
+    const std::size_t fastFrom = std::max(checkNear, checkFar);
+    const std::size_t fastTo = checkNear && n >= 4 ? n - 3 : 0;
     for (std::size_t i = 0; i < n;) {
+        if (i >= fastFrom && i < fastTo) {
+            std::uint32_t x, a, b;
+            std::memcpy(&x, p + i, 4);
+            std::memcpy(&a, p + i - checkNear, 4);
+            std::memcpy(&b, p + i - checkFar, 4);
+            if (((x ^ a) & 0xFFFFFF) != 0 && ((x ^ b) & 0xFFFFFF) != 0) {
+                ++litLenCount[p[i]];
+                ++i;
+                continue;
+            }
+        }
         std::size_t best = 0;
-        int which = 0;
-        const bool nearRun = startsRun(i, near), farRun = startsRun(i, far);
-        if (nearRun | farRun) {
-            if (nearRun) best = runLength(p + i, near, n - i);
-            if (farRun) {
-                const std::size_t length = runLength(p + i, far, n - i);
-                if (length > best) {
-                    best = length;
-                    which = 1;
-                }
+        std::uint16_t which = 0;
+        if (startsRun(i, near)) best = runLength(p + i, near, n - i);
+        if (startsRun(i, far)) {
+            const std::size_t length = runLength(p + i, far, n - i);
+            if (length > best) {
+                best = length;
+                which = 1;
             }
         }
         if (best >= kMinRun) {
-            tokens.push_back(static_cast<std::uint16_t>(256 + 2 * (best - kMinRun) + which));
+            runs.push_back({i, static_cast<std::uint16_t>(best), which});
             ++litLenCount[lengths[best].symbol];
             ++distanceCount[distanceSymbols[which].symbol];
             i += best;
         } else {
-            tokens.push_back(p[i]);
             ++litLenCount[p[i]];
             ++i;
         }
@@ -334,18 +359,33 @@ std::size_t zlibCompressRuns(std::span<const std::uint8_t> data, std::size_t nea
         bits.put(itemCode[item.symbol], itemLength[item.symbol]);
         if (item.extraBits) bits.put(item.extra, item.extraBits);
     }
-    for (const std::uint16_t token : tokens) {
-        if (token < 256) {
-            bits.put(litLenCode[token], litLenLength[token]);
-            continue;
+    // Each literal's code and length in one word, two literals to a put.
+    std::array<std::uint32_t, 256> literal{};
+    for (int s = 0; s < 256; ++s)
+        literal[s] = litLenCode[s] | static_cast<std::uint32_t>(litLenLength[s]) << 16;
+    const auto putLiterals = [&](std::size_t from, std::size_t to) {
+        for (; from + 3 <= to; from += 3) {
+            const std::uint32_t a = literal[p[from]], b = literal[p[from + 1]], c = literal[p[from + 2]];
+            const int la = static_cast<int>(a >> 16), lb = static_cast<int>(b >> 16);
+            bits.put(std::uint64_t{a & 0xFFFF} | std::uint64_t{b & 0xFFFF} << la |
+                         std::uint64_t{c & 0xFFFF} << (la + lb),
+                     la + lb + static_cast<int>(c >> 16));
         }
-        const SymbolOf& l = lengths[kMinRun + (token - 256) / 2];
+        for (; from < to; ++from)
+            bits.put(literal[p[from]] & 0xFFFF, static_cast<int>(literal[p[from]] >> 16));
+    };
+    std::size_t done = 0;
+    for (const Run& run : runs) {
+        putLiterals(done, run.at);
+        const SymbolOf& l = lengths[run.length];
         bits.put(litLenCode[l.symbol], litLenLength[l.symbol]);
         if (const int extra = kLengthExtra[l.symbol - 257]) bits.put(l.extra, extra);
-        const SymbolOf& d = distanceSymbols[(token - 256) % 2];
+        const SymbolOf& d = distanceSymbols[run.which];
         bits.put(distanceCode[d.symbol], distanceLength[d.symbol]);
         if (const int extra = kDistanceExtra[d.symbol]) bits.put(d.extra, extra);
+        done = run.at + run.length;
     }
+    putLiterals(done, n);
     bits.put(litLenCode[kEndOfBlock], litLenLength[kEndOfBlock]);
     std::size_t size = 2 + bits.finish();
 

@@ -17,8 +17,12 @@ namespace {
 
 std::string convertOne(const PngConversion& job) {
     try {
-        // Our own bitmaps go straight from their bytes to the PNG's scan lines; any other picture
-        // is decoded by Qt.
+        // Scan lines kept when the bitmap was saved are the picture itself; our own bitmaps go
+        // straight from their bytes to the PNG's scan lines; any other picture is decoded by Qt.
+        if (job.rows) {
+            const std::string why = writeFileWhole(encodePng(*job.rows), job.png);
+            return why.empty() ? why : "cannot write the PNG file \"" + job.png.string() + "\": " + why;
+        }
         std::vector<std::uint8_t> file;
         try {
             file = readWholeFile(job.bitmap);

@@ -3,6 +3,8 @@
 #include "quenmoor/analysis/processing_state.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace quenmoor {
@@ -21,7 +23,13 @@ struct FinishingWork {
     // The hidden folder the voicing was built in, put in place of the published one at the end;
     // empty when the stages wrote into the published folder itself.
     std::filesystem::path stagingFolder;
+    // The scan lines of the pictures as saved, by letter; a picture without them is read back.
+    std::map<char, std::shared_ptr<const PngRows>> savedPictures;
 };
+
+// Saves the surface as the voicing's bitmap of the letter (" (a).bmp" …) and keeps its scan lines
+// for the last stage.
+void savePicture(ProcessingState& state, const Bitmap& picture, char letter);
 
 // Copies out what the last stage needs; the staging folder passes to the work, so that the state
 // no longer points its voicing files there.

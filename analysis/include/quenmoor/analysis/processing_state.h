@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +107,10 @@ struct ProcessingState {
     Colour& matrixColour(int x, int y, int k) {
         return matrixColours[x + kMatrixColoursSide * (y + kMatrixColoursSide * static_cast<std::size_t>(k))];
     }
+
+    // The scan lines of the pictures this run saved, by letter, kept for the last stage so that it
+    // need not read the bitmaps back.
+    std::map<char, std::shared_ptr<const PngRows>> savedPictures;
 
     ChartTable<double> chartValues;
     ChartTable<std::string> chartTexts;

@@ -3,6 +3,8 @@
 // Writing 8-bit RGB and grey PNG files: the scan lines of a picture, their PNG encoding and a file that
 // appears at its path only once complete.
 
+#include "quenmoor/platform/bitmap.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,6 +37,10 @@ void packGreyRows(PngRows& rows);
 // where packGreyRows allows), or none when the bytes are another kind of picture or too short for
 // what their header says.
 std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> file);
+
+// The scan lines of a drawing surface, grey ones where packGreyRows allows: the same rows as those
+// of its saved bitmap file.
+PngRows pngRowsOf(const Bitmap& picture);
 
 // The whole PNG file of the scan lines: signature, header (8-bit RGB or grey), one data chunk
 // deflated by zlibCompressRuns, end. On a processing run's nine pictures that takes about half the
