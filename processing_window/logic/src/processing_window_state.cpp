@@ -329,16 +329,11 @@ namespace {
 // handing the program's generator from one to the next in the order they were started.
 class SideRuns {
   public:
+    // Up to jobs runs at once, but no more than there are cores: a run's state takes some ten
+    // megabytes, and a run beyond the cores gains nothing.
     SideRuns(ProcessingState& shared, const ProcessingWindowHooks& hooks, std::size_t jobs)
-        : shared_(shared), hooks_(hooks) {
-        for (std::size_t i = 0; i < jobs; ++i) {
-            auto lane = std::make_unique<Lane>(shared.program);
-            BuildChartTables(lane->processing);
-            // A core each: the stages keep to their thread, the pictures are converted one by one.
-            lane->processing.mayUseSecondThread = false;
-            idle_.push_back(lane.get());
-            lanes_.push_back(std::move(lane));
-        }
+        : shared_(shared), hooks_(hooks),
+          laneLimit_(std::min<std::size_t>(jobs, std::max(1u, std::thread::hardware_concurrency()))) {
         std::promise<Random> first;
         first.set_value(shared.program.random);
         generator_ = first.get_future().share();
@@ -360,7 +355,7 @@ class SideRuns {
     }
 
     bool running() const { return !running_.empty(); }
-    bool full() const { return idle_.empty(); }
+    bool full() const { return idle_.empty() && lanes_.size() >= laneLimit_; }
     bool runningVoicing(const std::string& voicing) const {
         return std::any_of(running_.begin(), running_.end(),
                            [&](const Run& run) { return run.item.voicingName == voicing; });
@@ -368,6 +363,15 @@ class SideRuns {
 
     void start(BatchItem item, std::chrono::steady_clock::time_point started, const std::string& file,
                WaveKind kind) {
+        if (idle_.empty()) {
+            // Made when first needed, so that a short batch makes no more than it uses.
+            auto made = std::make_unique<Lane>(shared_.program);
+            BuildChartTables(made->processing);
+            // A core each: the stages keep to their thread, the pictures are converted one by one.
+            made->processing.mayUseSecondThread = false;
+            idle_.push_back(made.get());
+            lanes_.push_back(std::move(made));
+        }
         Lane* lane = idle_.back();
         idle_.pop_back();
         lane->processing.recordingFile = file;
@@ -411,7 +415,7 @@ class SideRuns {
 
     // Once every run is collected: the shared generator as the last run left it.
     void handBackGenerator() {
-        if (lanes_.empty()) return; // the runs drew from it themselves
+        if (laneLimit_ == 0) return; // the runs drew from it themselves
         try {
             shared_.program.random = generator_.get();
         } catch (const std::exception&) {
@@ -480,6 +484,7 @@ class SideRuns {
 
     ProcessingState& shared_;
     const ProcessingWindowHooks& hooks_;
+    std::size_t laneLimit_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     std::vector<Lane*> idle_;
     std::deque<Run> running_;

@@ -158,10 +158,10 @@ std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseco
 // batch always ends. Before anything runs it asks once whether to replace the voicings that exist
 // already; on a no, their recordings are kept waiting (a recording saved meanwhile over such a
 // voicing too). Reports each recording through batchItemDone and returns them all in order.
-// With jobs above 1, up to jobs recordings run side by side, each on a thread and a state of its own
-// and on one core, taking the generator's draws in turn in listing order: the voicings, and the
-// generator after the batch, are byte for byte those of jobs = 1. Only the window's state is left
-// as it would be; its surfaces do not show those runs.
+// With jobs above 1, up to jobs recordings (at most one per core) run side by side, each on a
+// thread and a state of its own and on one core, taking the generator's draws in turn in listing order: the
+// voicings, and the generator after the batch, are byte for byte those of jobs = 1. Only the window's state
+// is left as it would be; its surfaces do not show those runs.
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs = 1);
 
 // The exit status of a batch for the command line: 0 when every recording was processed and Waves
