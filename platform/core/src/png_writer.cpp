@@ -79,13 +79,12 @@ PngRows pngRowsOf(const Bitmap& picture) {
     const Colour* from = picture.pixels().data();
     for (int y = 0; y < rows.height; ++y) {
         std::uint8_t* to = rows.row(y);
-        for (int x = 0; x < rows.width; ++x, to += 3) {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            // Red, green, blue, 0 in memory; the 0 is overwritten by the next pixel.
+            for (; x + 1 < rows.width; ++x, to += 3) std::memcpy(to, from++, 4);
+        for (; x < rows.width; ++x, to += 3) {
             const Colour c = *from++;
-            if (std::endian::native == std::endian::little && x + 1 < rows.width) {
-                // Red, green, blue, 0 in memory; the 0 is overwritten by the next pixel.
-                std::memcpy(to, &c, 4);
-                continue;
-            }
             to[0] = static_cast<std::uint8_t>(redOf(c));
             to[1] = static_cast<std::uint8_t>(greenOf(c));
             to[2] = static_cast<std::uint8_t>(blueOf(c));
