@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(OneJobAndTwo, BatchJobs, ::testing::Values(1, 2));
 
 TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
     // The generator runs on from one recording to the next, so any change in the order or number
-    // of its draws changes the later voicings. Among the ten: runs that fail before the noise is
+    // of its draws changes the later voicings. Among the eleven: runs that fail before the noise is
     // drawn (silent; a voicing folder holding a folder), one that fails once everything is drawn
     // (its pictures cannot be converted), and an impulse, whose flat spectrum leaves its noise
     // silent and says so.
@@ -119,6 +119,8 @@ TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
         std::vector<std::int16_t> impulse(4000, 0);
         impulse[0] = 20000;
         add("take 7.wav", test::voiceFile(impulse));
+        // Of one voicing name with take 2: the earlier must be done before the later starts.
+        add("take 2,.wav", test::voiceFile(test::sineSamples(6000, 77, 32000, 9000)));
 
         Outcome outcome;
         ProgramState program{temp.root(), {}, {}};
@@ -152,10 +154,10 @@ TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
     };
 
     const Outcome oneJob = batchOn(1);
-    EXPECT_EQ(oneJob.files.size(), 7u * 12 + 10) << "seven voicings and the ten recordings";
+    EXPECT_EQ(oneJob.files.size(), 7u * 12 + 11) << "seven voicings and the eleven recordings";
     EXPECT_EQ(std::count_if(oneJob.lines.begin(), oneJob.lines.end(),
                             [](const std::string& line) { return line.ends_with(" ok"); }),
-              7);
+              8);
     EXPECT_EQ(oneJob.lastVoicing, "take 9");
     EXPECT_NE(oneJob.generator, Random().state());
     for (const int jobs : {2, 3}) {
