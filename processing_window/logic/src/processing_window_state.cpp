@@ -573,8 +573,11 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
             report(std::move(item), started);
             continue;
         }
-        checkChosen(state, static_cast<int>(next - state.fileEntries.begin()), hooks.message,
-                    sideBySide == 0);
+        // What the check says of this recording comes after what the runs still going say.
+        std::vector<std::string> checkSaid;
+        checkChosen(
+            state, static_cast<int>(next - state.fileEntries.begin()),
+            [&](const std::string& text) { checkSaid.push_back(text); }, sideBySide == 0);
         item.kind = state.processing.waveKind;
         if (state.selectedFile.empty()) {
             item.result = BatchResult::Failed; // could not be read; the check said why
@@ -598,6 +601,7 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         }
         // Reported in listing order: those still running come first.
         collectAll();
+        for (const std::string& text : checkSaid) showMessage(hooks.message, text);
         report(std::move(item), started);
     }
     side.handBackGenerator();
