@@ -2,9 +2,9 @@
 // finished voicing folder, the PNG conversion of a run's nine pictures on its own, and a batch of
 // a hundred such recordings on one job and on two (time per recording).
 //
-// The conversion works on the pictures a real run leaves behind when its converter refuses them
-// (FinishImages then keeps the nine bitmaps); should the run fail before that, it works on
-// synthetic pictures of the same sizes and kinds of content.
+// The conversion works on the nine bitmaps of a real run, copied aside by a converter that then
+// refuses them; should the run fail before that, it works on synthetic pictures of the same sizes
+// and kinds of content.
 
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/program_state.h"
@@ -117,23 +117,28 @@ Bitmap syntheticPicture(char letter) {
 void BM_PngConversionOfNinePictures(benchmark::State& bench) {
     Fixture f;
     f.placeRecording();
+    // The refusing converter copies the bitmaps aside first: the failed run removes its staging
+    // folder with them.
+    const fs::path kept = f.root.program.root.root / "kept pictures";
+    createFolder(kept);
     ProcessingHooks refusing = f.hooks;
-    refusing.convertToPng = [](const std::vector<PngConversion>& c) {
+    refusing.convertToPng = [kept](const std::vector<PngConversion>& c) {
+        for (const PngConversion& job : c)
+            fs::copy_file(job.bitmap, kept / job.bitmap.filename(), fs::copy_options::overwrite_existing);
         return std::vector<std::string>(c.size(), "kept for the benchmark");
     };
     const RunOutcome outcome = runProcessing(f.state, refusing);
     std::vector<PngConversion> jobs;
     bool real = true;
     for (const char* x = kLetters; *x; ++x) {
-        const std::string tail = std::string(" (") + *x + ")";
-        const fs::path bitmap = f.state.voicingFile(tail + ".bmp");
+        const std::string name = "Bench Ah (" + std::string(1, *x) + ")";
+        const fs::path bitmap = kept / (name + ".bmp");
         real = real && fs::exists(bitmap);
-        jobs.push_back({bitmap, f.state.voicingFile(tail + ".png")});
+        jobs.push_back({bitmap, kept / (name + ".png")});
     }
     if (!real) {
         std::cerr << "The processing run left no pictures (" << outcome.message
                   << "); converting synthetic ones.\n";
-        createFolder(f.state.voicingFolder());
         for (std::size_t i = 0; i < jobs.size(); ++i) saveBmp(syntheticPicture(kLetters[i]), jobs[i].bitmap);
     }
     bench.SetLabel(real ? "pictures of a run" : "synthetic pictures");

@@ -43,8 +43,8 @@ std::optional<PngRows> pngRowsOfBmp(std::span<const std::uint8_t> file);
 PngRows pngRowsOf(const Bitmap& picture);
 
 // The whole PNG file of the scan lines: signature, header (8-bit RGB or grey), one data chunk
-// deflated by zlibCompressRuns, end. On a processing run's nine pictures that takes about half the
-// time of a general deflate at its fastest level, for files about 15 % larger; the files are
+// deflated by zlibCompressRuns, end. On a processing run's nine pictures that takes about a third
+// of the time of a general deflate at its fastest level, for files about 15 % larger; the files are
 // written once per run and read seldom.
 std::vector<std::uint8_t> encodePng(const PngRows& rows);
 
