@@ -202,15 +202,18 @@ class BitWriter {
 // How many bytes from `at` repeat those `distance` back, up to the longest run deflate codes.
 std::size_t runLength(const std::uint8_t* at, std::size_t distance, std::size_t left) {
     const std::size_t most = std::min(left, kMaxRun);
+    // The caller guarantees `distance` reaches no further back than the data's start; indexing
+    // from there keeps every offset non-negative (length - distance would wrap below zero).
+    const std::uint8_t* const back = at - distance;
     std::size_t length = 0;
     while (length + 8 <= most) {
         std::uint64_t x, y;
         std::memcpy(&x, at + length, 8);
-        std::memcpy(&y, at + length - distance, 8);
+        std::memcpy(&y, back + length, 8);
         if (x != y) return length + static_cast<std::size_t>(__builtin_ctzll(x ^ y) / 8);
         length += 8;
     }
-    while (length < most && at[length] == at[length - distance]) ++length;
+    while (length < most && at[length] == back[length]) ++length;
     return length;
 }
 
