@@ -18,6 +18,8 @@ namespace quenmoor {
 
 namespace {
 
+const double kPi = 4 * std::atan(1.0);
+
 constexpr int kPeriod = 32768; // one period of the fold, in samples at 32000 Hz
 constexpr int kReduced = 8192; // the fold brought down to 8000 Hz
 // The fold back is rounded to whole steps at this peak before it is brought down, 13 bits a side.
@@ -64,14 +66,13 @@ std::vector<float> noiseDraws(Random& random) {
 // Random-phase noise whose amplitude fills what the voice lacks, falling off with frequency.
 ReinforcementNoise makeNoise(const std::vector<double>& magnitude, double peak,
                              const std::vector<float>& draws) {
-    const double pi = 4 * std::atan(1.0);
     std::vector<Complex> noiseA(kPeriod + 1), noiseB(kPeriod + 1);
     for (int k = 1; k <= kPeriod; ++k) {
         const double a = (peak - magnitude[k]) / k;
         const double u1 = draws[2 * static_cast<std::size_t>(k) - 2];
         const double u2 = draws[2 * static_cast<std::size_t>(k) - 1];
-        const double sinePart = std::sin(2 * pi * u1) * a;
-        const double cosinePart = std::cos(2 * pi * u2) * a;
+        const double sinePart = std::sin(2 * kPi * u1) * a;
+        const double cosinePart = std::cos(2 * kPi * u2) * a;
         noiseA[k] = {sinePart, cosinePart};
         noiseB[k] = {cosinePart, sinePart};
     }
@@ -181,7 +182,6 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
     checkTransform(reducedTransformed, "the reduced period");
     writeWholeFile(state.voicingFile(".fft"), spectrumBytes(reduced, kReduced));
 
-    const double pi = 4 * std::atan(1.0);
     // Signed logarithmic compression into −1..1.
     std::vector<Complex> compressed(kReduced + 1);
     double largest = 0;
@@ -210,7 +210,7 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
         const int ring = static_cast<int>(std::sqrt((x - 128) * (x - 128) + (y - 128) * (y - 128)));
         const Complex& hueSource = compressed[16 * ring + 1];
         const Complex& lightSource = compressed[32 * ring + 1];
-        const double hue = std::atan((kEpsilon + hueSource.im) / (kEpsilon + hueSource.re)) / pi * 360;
+        const double hue = std::atan((kEpsilon + hueSource.im) / (kEpsilon + hueSource.re)) / kPi * 360;
         const double lightness = std::sqrt(lightSource.re * lightSource.re + lightSource.im * lightSource.im);
         const double grey = std::nearbyint(lightness * 255);
         const int g = grey > 255 ? 255 : static_cast<int>(grey);
