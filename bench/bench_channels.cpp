@@ -5,8 +5,8 @@
 // watching the outputs costs: setting the watch up at start-up, and each look of its timer.
 
 #include "bench_support.h"
-#include "quenmoor/platform/output_watch.h"
-#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/qt/output_watch.h"
+#include "quenmoor/platform/qt/sound_player.h"
 #include "quenmoor/rendering/rendering_channels.h"
 #include "quenmoor/rendering/rendering_computation.h"
 

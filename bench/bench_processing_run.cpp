@@ -12,7 +12,7 @@
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/processing_window/processing_window_state.h"
 
 #include "bench_support.h"

@@ -8,7 +8,7 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/wave_analysis.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 
 #include "bench_support.h"
 

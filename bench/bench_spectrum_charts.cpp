@@ -3,10 +3,10 @@
 // out Qt-free, and shown on the window's surfaces.
 
 #include "bench_support.h"
-#include "quenmoor/viewer/chart_surface.h"
 #include "quenmoor/viewer/data_page/derived_spectra.h"
 #include "quenmoor/viewer/data_page/octave_chart.h"
 #include "quenmoor/viewer/data_page/spectrum_charts.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
 
 #include <QApplication>
 #include <QImage>

@@ -7,12 +7,12 @@
 
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/rendering/rendering_computation.h"
 #include "quenmoor/viewer/gallery.h"
-#include "quenmoor/viewer/gallery_panel.h"
 #include "quenmoor/viewer/load_voicing.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
 
 #include "bench_support.h"
 

@@ -3,9 +3,9 @@
 // for a repaint is one frame at 60 Hz (16 ms).
 
 #include "bench_support.h"
-#include "quenmoor/platform/png_conversion.h"
-#include "quenmoor/viewer/gallery_panel.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/platform/qt/png_conversion.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: the smallest Qt Widgets program that opens a window of
 // the main window's logical size, reporting its first exposure as the program does.
 
-#include "quenmoor/platform/first_exposure_report.h"
+#include "quenmoor/platform/qt/first_exposure_report.h"
 
 #include <QApplication>
 #include <QWidget>

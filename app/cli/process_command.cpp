@@ -4,7 +4,7 @@
 #include "commands.h"
 
 #include "quenmoor/analysis/program_state.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/platform/run_lock.h"
 #include "quenmoor/processing_window/processing_window_state.h"

@@ -4,15 +4,15 @@
 
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/import/demo_recording.h"
-#include "quenmoor/platform/first_exposure_report.h"
 #include "quenmoor/platform/installed_layout.h"
+#include "quenmoor/platform/qt/first_exposure_report.h"
+#include "quenmoor/platform/qt/window_placement.h"
 #include "quenmoor/platform/recorder_launcher.h"
 #include "quenmoor/platform/root_folder.h"
-#include "quenmoor/platform/window_placement.h"
-#include "quenmoor/processing_window/processing_window.h"
 #include "quenmoor/processing_window/processing_window_state.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
 #include "quenmoor/rendering/rendering_files.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // its only argument; recordings are saved beside the template, in the Waves folder.
 
 #include "quenmoor/platform/root_folder.h"
-#include "quenmoor/recorder/recorder_window.h"
+#include "quenmoor/recorder/ui/recorder_window.h"
 
 #include <QApplication>
 #include <QMediaDevices>

@@ -5,8 +5,8 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 
 #include "test_support.h"
 

@@ -1,10 +1,10 @@
 #include "test_support.h"
 
 #include "quenmoor/platform/bitmap.h"
-#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/file_names.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 
 #include <QApplication>
 #include <QMouseEvent>

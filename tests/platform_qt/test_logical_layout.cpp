@@ -2,8 +2,8 @@
 // widgets while the window is scaled (shown or hidden), the letterbox, the point mapping; and the
 // window placement kept in a settings file.
 
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/platform/window_placement.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/platform/qt/window_placement.h"
 
 #include "test_support.h"
 

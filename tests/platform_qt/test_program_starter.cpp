@@ -1,7 +1,7 @@
 // Starting an outside program: its arguments and its working folder reach it as the exact bytes of
 // the names, even when they are not valid text, and a program that cannot be run is reported.
 
-#include "quenmoor/platform/program_starter.h"
+#include "quenmoor/platform/qt/program_starter.h"
 
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // server skip themselves when it is not running.
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/qt/sound_player.h"
 #include "sound_monitor.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // The view of a drawing surface shows what was drawn last, whether the surface was drawn on,
 // cleared or replaced as a whole, though it converts the picture only when it changed.
 
-#include "quenmoor/platform/surface_view.h"
+#include "quenmoor/platform/qt/surface_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sound_monitor.h"
 
-#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/qt/sound_player.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>

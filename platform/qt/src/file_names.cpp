@@ -1,4 +1,4 @@
-#include "quenmoor/platform/file_names.h"
+#include "quenmoor/platform/qt/file_names.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "quenmoor/platform/file_saving.h"
+#include "quenmoor/platform/qt/file_saving.h"
 
-#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/qt/file_names.h"
+#include "quenmoor/platform/qt/image_view.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "quenmoor/platform/image_view.h"
+#include "quenmoor/platform/qt/image_view.h"
 
-#include "quenmoor/platform/file_names.h"
 #include "quenmoor/platform/png_writer.h"
+#include "quenmoor/platform/qt/file_names.h"
 
 #include <QBuffer>
 #include <QImageReader>

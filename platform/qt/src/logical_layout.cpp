@@ -1,6 +1,6 @@
-#include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/qt/logical_layout.h"
 
-#include "quenmoor/platform/scaled_style.h"
+#include "quenmoor/platform/qt/scaled_style.h"
 
 #include <QCheckBox>
 #include <QChildEvent>

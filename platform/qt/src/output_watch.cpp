@@ -1,4 +1,4 @@
-#include "quenmoor/platform/output_watch.h"
+#include "quenmoor/platform/qt/output_watch.h"
 
 #include <QMediaDevices>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "quenmoor/platform/png_conversion.h"
+#include "quenmoor/platform/qt/png_conversion.h"
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/image_view.h"
 #include "quenmoor/platform/png_writer.h"
+#include "quenmoor/platform/qt/image_view.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "quenmoor/platform/program_starter.h"
+#include "quenmoor/platform/qt/program_starter.h"
 
 #ifdef _WIN32
 #include <QProcess>

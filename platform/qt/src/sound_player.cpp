@@ -1,4 +1,4 @@
-#include "quenmoor/platform/sound_player.h"
+#include "quenmoor/platform/qt/sound_player.h"
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/wav_sound.h"

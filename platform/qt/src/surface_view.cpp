@@ -1,6 +1,6 @@
-#include "quenmoor/platform/surface_view.h"
+#include "quenmoor/platform/qt/surface_view.h"
 
-#include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/qt/logical_layout.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/platform/qt/window_helpers.h"
 
-#include "quenmoor/platform/file_names.h"
+#include "quenmoor/platform/qt/file_names.h"
 
 #include <QComboBox>
 #include <QListWidget>

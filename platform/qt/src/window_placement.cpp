@@ -1,4 +1,4 @@
-#include "quenmoor/platform/window_placement.h"
+#include "quenmoor/platform/qt/window_placement.h"
 
 #include <QEvent>
 #include <QSettings>

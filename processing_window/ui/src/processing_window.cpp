@@ -1,11 +1,11 @@
-#include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
 
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/platform/png_conversion.h"
-#include "quenmoor/platform/program_starter.h"
-#include "quenmoor/platform/scaled_style.h"
-#include "quenmoor/platform/surface_view.h"
-#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/platform/qt/png_conversion.h"
+#include "quenmoor/platform/qt/program_starter.h"
+#include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/qt/surface_view.h"
+#include "quenmoor/platform/qt/window_helpers.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "quenmoor/recorder/recorder_window.h"
+#include "quenmoor/recorder/ui/recorder_window.h"
 
 #include <QAudioSource>
 #include <QCloseEvent>

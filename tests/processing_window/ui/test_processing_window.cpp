@@ -4,7 +4,7 @@
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
 
 #include "tab_walk.h"
 #include "test_support.h"

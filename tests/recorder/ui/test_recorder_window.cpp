@@ -5,7 +5,7 @@
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/recorder/recorder_window.h"
+#include "quenmoor/recorder/ui/recorder_window.h"
 
 #include "test_support.h"
 

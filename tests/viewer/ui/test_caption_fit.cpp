@@ -2,11 +2,11 @@
 // boxes and radio buttons, with every panel built (shown or not), at the logical size and scaled; and
 // every line of the harmonic series window's table and note column fits its box.
 
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/processing_window/processing_window.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
-#include "quenmoor/viewer/harmonic_series_window.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/ui/harmonic_series_window.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include "test_support.h"
 

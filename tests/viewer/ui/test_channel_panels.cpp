@@ -5,9 +5,9 @@
 // another's.
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/sound_player.h"
-#include "quenmoor/viewer/channel_panel.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/platform/qt/sound_player.h"
+#include "quenmoor/viewer/ui/channel_panel.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include "sound_monitor.h"
 #include "test_support.h"

@@ -2,17 +2,17 @@
 // readout tool tip, the zoom and scroll bar, "data", "close", the double click that writes
 // harmonics.txt, and the harmonic series window reading it back.
 
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/viewer/chart_surface.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
-#include "quenmoor/viewer/data_page_panel.h"
-#include "quenmoor/viewer/gallery_panel.h"
-#include "quenmoor/viewer/harmonic_series_window.h"
-#include "quenmoor/viewer/main_window.h"
-#include "quenmoor/viewer/spectrum_charts_view.h"
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/ui/data_page_panel.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
+#include "quenmoor/viewer/ui/harmonic_series_window.h"
+#include "quenmoor/viewer/ui/main_window.h"
+#include "quenmoor/viewer/ui/spectrum_charts_view.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include "tab_walk.h"
 #include "test_support.h"

@@ -2,11 +2,11 @@
 // Phase against the Chroma tick's hue turns, the portacles and the visuals.txt shortcuts in
 // presentation; and the window scaled to other sizes.
 
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/logical_layout.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/viewer/gallery.h"
-#include "quenmoor/viewer/gallery_panel.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include "tab_walk.h"
 #include "test_support.h"

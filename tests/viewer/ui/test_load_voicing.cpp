@@ -3,10 +3,10 @@
 // short and missing files, a second choice during the load, and the window's gallery after a load.
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/platform/qt/image_view.h"
 #include "quenmoor/viewer/load_voicing.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include "test_support.h"
 

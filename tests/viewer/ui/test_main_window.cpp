@@ -2,9 +2,9 @@
 // "Process New Voicing" with a whole processing run, the device lists and "Exit".
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/processing_window/processing_window.h"
-#include "quenmoor/viewer/main_window.h"
-#include "quenmoor/viewer/splash.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
+#include "quenmoor/viewer/ui/main_window.h"
+#include "quenmoor/viewer/ui/splash.h"
 
 #include "test_support.h"
 

@@ -4,8 +4,8 @@
 // voicing on disk in the end is whole: each run either completed or left what was there before.
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/processing_window/processing_window.h"
-#include "quenmoor/viewer/main_window.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
+#include "quenmoor/viewer/ui/main_window.h"
 
 #include "test_support.h"
 

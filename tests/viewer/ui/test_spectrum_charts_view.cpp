@@ -1,7 +1,7 @@
-#include "quenmoor/viewer/spectrum_charts_view.h"
+#include "quenmoor/viewer/ui/spectrum_charts_view.h"
 
 #include "quenmoor/analysis/colour.h"
-#include "quenmoor/viewer/chart_surface.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "quenmoor/viewer/channel_panel.h"
+#include "quenmoor/viewer/ui/channel_panel.h"
 
-#include "quenmoor/platform/scaled_style.h"
-#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/rendering/rendering_computation.h"
 
 #include <QButtonGroup>

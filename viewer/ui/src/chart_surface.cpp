@@ -1,7 +1,7 @@
-#include "quenmoor/viewer/chart_surface.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
 
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/platform/surface_view.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/platform/qt/surface_view.h"
 
 #include <QPainter>
 

@@ -1,17 +1,17 @@
-#include "quenmoor/viewer/data_page_panel.h"
+#include "quenmoor/viewer/ui/data_page_panel.h"
 
-#include "quenmoor/platform/file_saving.h"
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/platform/scaled_style.h"
-#include "quenmoor/platform/surface_view.h"
-#include "quenmoor/platform/window_helpers.h"
-#include "quenmoor/viewer/chart_surface.h"
+#include "quenmoor/platform/qt/file_saving.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/qt/surface_view.h"
+#include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
-#include "quenmoor/viewer/harmonic_series_window.h"
-#include "quenmoor/viewer/spectrum_charts_view.h"
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/ui/harmonic_series_window.h"
+#include "quenmoor/viewer/ui/spectrum_charts_view.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "quenmoor/viewer/gallery_panel.h"
+#include "quenmoor/viewer/ui/gallery_panel.h"
 
-#include "quenmoor/platform/file_names.h"
-#include "quenmoor/platform/file_saving.h"
-#include "quenmoor/platform/image_view.h"
-#include "quenmoor/platform/scaled_style.h"
-#include "quenmoor/platform/window_helpers.h"
+#include "quenmoor/platform/qt/file_names.h"
+#include "quenmoor/platform/qt/file_saving.h"
+#include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/qt/window_helpers.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "quenmoor/viewer/harmonic_series_window.h"
+#include "quenmoor/viewer/ui/harmonic_series_window.h"
 
-#include "quenmoor/platform/file_saving.h"
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/logical_layout.h"
-#include "quenmoor/platform/scaled_style.h"
+#include "quenmoor/platform/qt/file_saving.h"
+#include "quenmoor/platform/qt/logical_layout.h"
+#include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 

@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/spectrum_charts_view.h"
+#include "quenmoor/viewer/ui/spectrum_charts_view.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/splash.h"
+#include "quenmoor/viewer/ui/splash.h"
 
 #include "quenmoor/viewer/viewer_state.h"
 

@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include "quenmoor/viewer/data_page/note_names.h"
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include <array>
 #include <functional>

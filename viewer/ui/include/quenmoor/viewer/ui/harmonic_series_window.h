@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quenmoor/viewer/data_page/derived_spectra.h"
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quenmoor/viewer/chart_surface.h"
 #include "quenmoor/viewer/data_page/data_page.h"
+#include "quenmoor/viewer/ui/chart_surface.h"
 
 #include <QObject>
 

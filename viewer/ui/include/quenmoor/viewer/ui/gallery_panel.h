@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quenmoor/viewer/picture_views.h"
-#include "quenmoor/viewer/viewer_settings.h"
+#include "quenmoor/viewer/ui/viewer_settings.h"
 #include "quenmoor/viewer/viewer_state.h"
 
 #include <QObject>
