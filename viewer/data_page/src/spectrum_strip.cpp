@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/data_page/spectrum_strip.h"
 
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/analysis/number_format.h"
 
 #include <algorithm>
@@ -158,6 +159,10 @@ std::string PointerMoved(StripState& strip, StripSurface surface, double pointer
     if (surface != StripSurface::Phase)
         strip.rootBin = static_cast<std::int16_t>(std::nearbyint(strip.table(column, 0) / kBinWidth));
     return readoutText(strip.table, surface, column);
+}
+
+std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch) {
+    return noteReadout(table(readoutColumn(pointerX), 0), referencePitch);
 }
 
 } // namespace quenmoor

@@ -6,7 +6,7 @@
 #include "quenmoor/platform/qt/surface_view.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
-#include "quenmoor/viewer/data_page/note_names.h"
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/ui/chart_surface.h"
 #include "quenmoor/viewer/ui/harmonic_series_window.h"

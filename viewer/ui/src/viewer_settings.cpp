@@ -1,6 +1,6 @@
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
-#include "quenmoor/viewer/data_page/note_names.h"
+#include "quenmoor/analysis/note_names.h"
 
 #include <QDir>
 #include <QFileDialog>

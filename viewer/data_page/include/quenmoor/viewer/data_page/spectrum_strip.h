@@ -96,5 +96,7 @@ std::string readoutText(const StripTable& table, StripSurface surface, int colum
 // A pointer move over a strip surface: returns its tool tip; the magnitude, real and imaginary strips
 // also take the column's bin as the root of the harmonic series.
 std::string PointerMoved(StripState& strip, StripSurface surface, double pointerX);
+// The pointer's note over a strip: the note of the strongest bin of the column the tool tip reads.
+std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch);
 
 } // namespace quenmoor

@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/data_page/note_names.h"
+#include "quenmoor/analysis/note_names.h"
 
 #include <array>
 #include <charconv>
@@ -11,12 +11,21 @@ namespace {
 constexpr std::array<const char*, 12> kNoteNames{"C",  "C#", "D",  "D#", "E",  "F",
                                                  "F#", "G",  "G#", "A",  "A#", "B"};
 constexpr double kMidiOfA4 = 69;
+// Far beyond any sound: keeps the conversion to a whole number defined.
+constexpr double kFurthestSemitone = 1e6;
+
+std::string signedCents(double cents, std::string magnitude) {
+    const std::string sign = cents < 0 ? "\u2212" : cents > 0 ? "+" : "";
+    return sign + magnitude + " \u00A2";
+}
 
 } // namespace
 
 std::optional<NoteReading> nearestNote(double hz, double referencePitch) {
-    if (!(hz > 0) || !std::isfinite(hz) || !(referencePitch > 0)) return std::nullopt;
+    if (!(hz > 0) || !std::isfinite(hz) || !(referencePitch > 0) || !std::isfinite(referencePitch))
+        return std::nullopt;
     const double semitones = kMidiOfA4 + 12 * std::log2(hz / referencePitch);
+    if (!(std::fabs(semitones) < kFurthestSemitone)) return std::nullopt;
     const double nearest = std::nearbyint(semitones);
     const auto note = static_cast<long long>(nearest);
     // Octaves are counted from C, so a floor division keeps notes far below C0 in the right octave.
@@ -25,6 +34,9 @@ std::optional<NoteReading> nearestNote(double hz, double referencePitch) {
     NoteReading reading;
     reading.name = std::string(kNoteNames[pitchClass]) + std::to_string(octave);
     reading.cents = std::nearbyint((semitones - nearest) * 1000) / 10;
+    if (reading.cents == 0) reading.cents = 0; // no negative zero
+    reading.pitchClass = static_cast<int>(pitchClass);
+    reading.octave = static_cast<int>(octave);
     return reading;
 }
 
@@ -35,17 +47,17 @@ std::string centsText(double cents) {
     return {buffer, result.ptr};
 }
 
+std::string noteText(const NoteReading& note) {
+    std::string magnitude = centsText(std::fabs(note.cents));
+    return note.name + " " + signedCents(note.cents, std::move(magnitude));
+}
+
 std::string noteReadout(double hz, double referencePitch) {
     const std::optional<NoteReading> note = nearestNote(hz, referencePitch);
     if (!note) return {};
-    // Whole cents are what the eye takes in while the pointer moves.
     const long long cents = std::llrint(note->cents);
-    const std::string sign = cents < 0 ? "\u2212" : cents > 0 ? "+" : "";
-    return note->name + " " + sign + std::to_string(cents < 0 ? -cents : cents) + " \u00A2";
-}
-
-std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch) {
-    return noteReadout(table(readoutColumn(pointerX), 0), referencePitch);
+    return note->name + " " +
+           signedCents(static_cast<double>(cents), std::to_string(cents < 0 ? -cents : cents));
 }
 
 double clampedReferencePitch(double hz) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "quenmoor/viewer/data_page/spectrum_strip.h"
-
 #include <optional>
 #include <string>
 
@@ -13,23 +11,28 @@ inline constexpr double kLowestReferencePitch = 415;
 inline constexpr double kHighestReferencePitch = 466;
 
 // The nearest equal-tempered note to a frequency: its name with octave ("A3", "C#5"; C opens each
-// octave) and the frequency's offset from it in cents, rounded to 0.1 with halves to even.
+// octave, C4 is middle C) and the frequency's offset from it in cents, rounded to 0.1 with halves
+// to even.
 struct NoteReading {
     std::string name;
-    double cents = 0; // -50..50
+    double cents = 0;   // -50..50
+    int pitchClass = 0; // 0 for C .. 11 for B
+    int octave = 4;
 };
 
-// Nothing for 0 Hz, a negative or a non-finite frequency, which have no note.
+// Nothing for 0 Hz, a negative or a non-finite frequency, or a reference pitch that is not above
+// zero: they have no note.
 std::optional<NoteReading> nearestNote(double hz, double referencePitch = kDefaultReferencePitch);
 
 // The cents as the exports write them: one decimal, a "-" below zero and never "-0.0".
 std::string centsText(double cents);
 
-// The pointer readout in whole cents, e.g. "A3 −12 ¢" (UTF-8, a true minus sign); empty without a note.
-std::string noteReadout(double hz, double referencePitch = kDefaultReferencePitch);
+// A note as a singer reads it, cents to 0.1: "A3 −2.1 ¢" (UTF-8, a true minus sign, "+" above).
+std::string noteText(const NoteReading& note);
 
-// The pointer's note over a strip: the note of the strongest bin of the column the tool tip reads.
-std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch);
+// A note in whole cents, e.g. "A3 −12 ¢", as the eye takes it in while a pointer moves; empty
+// without a note.
+std::string noteReadout(double hz, double referencePitch = kDefaultReferencePitch);
 
 // The reference pitch kept within 415..466 Hz; anything else (not a number too) gives 440.
 double clampedReferencePitch(double hz);
