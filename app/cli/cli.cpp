@@ -4,6 +4,7 @@
 
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/rendering/rendering_files.h"
+#include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
 #include <array>
@@ -39,7 +40,12 @@ void printUsage(std::ostream& to) {
         to << "  " << name << command.summary << "\n";
     }
     to << "\n"
-          "Run \"quenmoor-cli COMMAND --help\" for a command's options.\n";
+          "Options:\n"
+          "  --help      show this text\n"
+          "  --version   print the version and the commit the program was built from\n"
+          "\n"
+          "The root folder is QUENMOOR_ROOT when set, else ~/Quenmoor; every command takes --root DIR\n"
+          "to use another. Run \"quenmoor-cli COMMAND --help\" for a command's options.\n";
 }
 
 } // namespace
@@ -111,8 +117,21 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         printUsage(out);
         return 0;
     }
+    if (args[0] == "--version") {
+        out << versionLine("quenmoor-cli") << "\n";
+        return 0;
+    }
     CliContext context{"quenmoor-cli " + args[0], out, err, outIsTerminal};
     return runCommand(args[0], {args.begin() + 1, args.end()}, context);
+}
+
+int runBatchAlias(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--version") {
+        out << versionLine("quenmoor-batch") << "\n";
+        return 0;
+    }
+    CliContext context{"quenmoor-batch", out, err};
+    return runCommand("process", args, context);
 }
 
 } // namespace quenmoor::cli

@@ -39,6 +39,10 @@ std::span<const Command> commands();
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool outIsTerminal = false);
 
+// quenmoor-batch, the older name of "quenmoor-cli process": args are the words after the program
+// name.
+int runBatchAlias(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 // Runs one subcommand by name under the given program name (the alias quenmoor-batch runs
 // "process" this way); 2 for an unknown name.
 int runCommand(std::string_view name, const std::vector<std::string>& args, CliContext& context);

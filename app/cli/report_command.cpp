@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "report.h"
 
+#include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
 #include <array>
@@ -25,8 +26,9 @@ constexpr const char* kUsageRest =
     " VOICING [--root DIR]\n"
     "\n"
     "Prints one JSON object (UTF-8, one line) with what the main window shows of the voicing once it\n"
-    "is loaded: its name, the \"Real/Imag Ratio\" and \"Magnitude Norm\" captions, and more. Reads the\n"
-    "voicing's files only; writes nothing.\n"
+    "is loaded: its name, the \"Real/Imag Ratio\" and \"Magnitude Norm\" captions, and more, and last\n"
+    "\"quenmoor_version\", the version of the program that made it. Reads the voicing's files only;\n"
+    "writes nothing.\n"
     "\n"
     "  --root DIR  use DIR as the root folder (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
     "  --help      show this text\n"
@@ -66,6 +68,8 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     JsonWriter report;
     report.beginObject();
     for (const ReportSection section : kReportSections) section(report, input);
+    // Lets a figure be cited with the program that computed it.
+    report.key("quenmoor_version").value(versionText());
     report.endObject();
     context.out << report.text() << "\n";
     return 0;

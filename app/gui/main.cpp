@@ -12,6 +12,7 @@
 #include "quenmoor/processing_window/processing_window_state.h"
 #include "quenmoor/processing_window/ui/processing_window.h"
 #include "quenmoor/rendering/rendering_files.h"
+#include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/ui/main_window.h"
 
 #include <QApplication>
@@ -19,13 +20,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quenmoor [OPTION]\n"
+    "\n"
+    "Opens \"Harmonic Experience\", Quenmoor's main window, on the root folder: the voicings made\n"
+    "from recordings of a voice, their nine pictures, their spectral data page and their aural\n"
+    "renderings. Its \"Process\" button opens \"Harmonic Processing\", which lists the recordings\n"
+    "waiting in the Waves folder, starts the recorder and turns recordings into voicings.\n"
+    "\n"
+    "The first start creates the root folder's layout and support files and a demo recording; later\n"
+    "starts make only what is missing and never overwrite the user's files. F1 in either window\n"
+    "opens the user guide.\n"
+    "\n"
+    "Options:\n"
+    "  --help      show this text\n"
+    "  --version   print the version and the commit the program was built from\n"
+    "\n"
+    "Environment:\n"
+    "  QUENMOOR_ROOT  the root folder (default: ~/Quenmoor)\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Answered before the window system is opened, so that they work without a desktop.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", quenmoor::versionLine("quenmoor").c_str());
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenmoor"));
-    // Lets the desktop match the windows to the menu entry run.sh installs, and so to its icon.
+    // Lets the desktop match the windows to the menu entry (installed, or written by run.sh), and so
+    // to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quenmoor"));
 
     quenmoor::ProgramState program;

@@ -4,6 +4,7 @@
 
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/recorder/ui/recorder_window.h"
+#include "quenmoor/version/program_version.h"
 
 #include <QApplication>
 #include <QMediaDevices>
@@ -11,8 +12,39 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quenmoor-recorder [TEMPLATE]\n"
+    "\n"
+    "Records a voice from a sound input as a \"voice\" recording (mono 32000 Hz 16-bit WAV), with a\n"
+    "level meter and a clipping warning, and saves each take under a new name in the folder of\n"
+    "TEMPLATE, never over TEMPLATE itself. \"Record\" in Quenmoor's processing window starts it with\n"
+    "the recording template \"(voice32k).wav\" as TEMPLATE, so that takes land in the Waves folder,\n"
+    "where the processing window lists them. Without TEMPLATE it saves in the Waves folder of the\n"
+    "root folder.\n"
+    "\n"
+    "Options:\n"
+    "  --help      show this text\n"
+    "  --version   print the version and the commit the program was built from\n"
+    "\n"
+    "Environment:\n"
+    "  QUENMOOR_ROOT  the root folder (default: ~/Quenmoor)\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the window system is opened, so that they work without a desktop.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", quenmoor::versionLine("quenmoor-recorder").c_str());
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenmoor Recorder"));
 

@@ -6,6 +6,7 @@
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/run_lock.h"
+#include "quenmoor/version/program_version.h"
 
 #include "test_support.h"
 #include "unprivileged_child.h"
@@ -49,6 +50,19 @@ TEST(Cli, HelpListsTheCommandsAndEachCommandHasItsOwn) {
     EXPECT_EQ(processHelp.status, 0);
     EXPECT_THAT(processHelp.out, HasSubstr("Usage: quenmoor-cli process [--root DIR]"));
     EXPECT_THAT(batchAlias({"--help"}).out, HasSubstr("Usage: quenmoor-batch [--root DIR]"));
+}
+
+TEST(Cli, VersionNamesTheProjectVersionAndTheCommit) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::runBatchAlias({"--version"}, out, err), 0);
+    EXPECT_THAT(out.str(), MatchesRegex(R"(quenmoor-batch [0-9]+\.[0-9]+( \(commit [0-9a-f]+\))?
+)"));
+    const ToolRun version = cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, versionLine("quenmoor-cli") + "\n");
+    // Built in a clone, the commit is the one checked out.
+    const fs::path git = fs::path(QUENMOOR_SOURCE_DIR) / ".git";
+    if (fs::exists(git)) EXPECT_THAT(version.out, HasSubstr("(commit "));
 }
 
 TEST(Cli, WrongWordsEndWithStatusTwo) {

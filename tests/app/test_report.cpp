@@ -3,6 +3,7 @@
 
 #include "cli_run.h"
 
+#include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/load_voicing.h"
 
 #include "test_support.h"
@@ -49,6 +50,7 @@ TEST(Report, ShowsTheCaptionsTheWindowShowsForAProcessedVoicing) {
     LoadVoicing(state, {});
     EXPECT_THAT(run.out, StartsWith("{\"voicing\":\"Take 1\",\"ratio\":\"" + state.loaded.ratioText +
                                     "\",\"norm\":\"" + state.loaded.normText + "\","));
+    EXPECT_THAT(run.out, HasSubstr(",\"quenmoor_version\":\"" + versionText() + "\"}"));
 }
 
 TEST(Report, EscapesTheNameAndNamesAShortSpectrumFile) {
