@@ -6,6 +6,7 @@
 // refuses them; should the run fail before that, it works on synthetic pictures of the same sizes
 // and kinds of content.
 
+#include "quenmoor/analysis/batch.h"
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/analysis/recording_intake.h"
@@ -13,7 +14,6 @@
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/qt/png_conversion.h"
-#include "quenmoor/processing_window/processing_window_state.h"
 
 #include "bench_support.h"
 
@@ -167,7 +167,7 @@ BENCHMARK(BM_PngConversionOfNinePictures)
 void BM_BatchOfAHundred(benchmark::State& bench) {
     constexpr int kRecordings = 100;
     const std::vector<std::uint8_t> recording = voiceLikeRecording();
-    ProcessingWindowHooks hooks;
+    BatchHooks hooks;
     hooks.message = [](const std::string& text) { std::cerr << text << "\n"; };
     hooks.convertToPng = convertBitmapsToPng;
     std::unique_ptr<BenchRoot> root;
@@ -177,10 +177,10 @@ void BM_BatchOfAHundred(benchmark::State& bench) {
         for (int k = 0; k < kRecordings; ++k)
             writeWholeFile(root->program.root.waves() / ("take " + std::to_string(1000 + k) + ".wav"),
                            recording);
-        ProcessingWindowState window(root->program);
-        OpenProcessingWindow(window);
+        ProcessingState processing(root->program);
+        BuildChartTables(processing);
         bench.ResumeTiming();
-        const std::vector<BatchItem> items = Batch(window, hooks, static_cast<int>(bench.range(0)));
+        const std::vector<BatchItem> items = Batch(processing, hooks, static_cast<int>(bench.range(0))).items;
         if (batchExitStatus(items) != 0 || items.size() != kRecordings) {
             bench.SkipWithError("the batch did not process every recording");
             break;

@@ -3,11 +3,13 @@
 
 #include "commands.h"
 
+#include "quenmoor/analysis/batch.h"
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/platform/run_lock.h"
-#include "quenmoor/processing_window/processing_window_state.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -121,19 +124,21 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     }
 
     ProgramState program{root, {}, {}};
-    ProcessingWindowState window(program);
-    OpenProcessingWindow(window);
+    ProcessingState processing(program);
+    BuildChartTables(processing);
 
-    ProgressLine progress(context.out, context.outIsTerminal, window.fileEntries.size());
+    std::error_code unlisted; // the batch says why, when it cannot list them either
+    ProgressLine progress(context.out, context.outIsTerminal,
+                          listFiles(root.waves(), ".wav", unlisted).size());
     std::size_t done = 0;
     // No one to ask: a voicing made before is replaced, as scripts expect, and its line says so.
-    ProcessingWindowHooks hooks;
+    BatchHooks hooks;
     hooks.message = [&](const std::string& text) {
         progress.clear();
         context.err << text << "\n";
     };
     hooks.convertToPng = convertBitmapsToPng;
-    hooks.batchItemDone = [&](const BatchItem& item) {
+    hooks.itemDone = [&](const BatchItem& item) {
         progress.clear();
         // Failures already went through the message hook; a rejection is said here.
         if (item.result == BatchResult::Rejected)
@@ -148,7 +153,8 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         progress.show(++done);
     };
 
-    const std::vector<BatchItem> items = Batch(window, hooks, *jobs);
+    const BatchOutcome batch = Batch(processing, hooks, *jobs);
+    const std::vector<BatchItem>& items = batch.items;
     progress.clear();
     int processed = 0, rejected = 0, failed = 0;
     for (const BatchItem& item : items)
@@ -157,7 +163,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
                                                   : failed);
     context.out << items.size() << " recording" << (items.size() == 1 ? "" : "s") << ": " << processed
                 << " processed, " << rejected << " rejected, " << failed << " failed\n";
-    return batchExitStatus(items, window.listingError);
+    return batchExitStatus(items, batch.listingError);
 }
 
 } // namespace quenmoor::cli

@@ -259,4 +259,26 @@ TEST_P(BatchReplacing, AsksOnceBeforeAnythingRunsAndANoKeepsThoseVoicings) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, BatchReplacing, ::testing::Values(1, 2));
 
+TEST_F(WindowProcedures, ABatchFollowedOnTheWindowLeavesItUsable) {
+    add("A stereo.wav", test::cdToneFile());
+    add("b good.wav", test::toneRecording());
+    OpenProcessingWindow(state);
+    std::vector<bool> controlsOffAtYields;
+    hooks.yield = [&] { controlsOffAtYields.push_back(!state.done.enabled && !state.file1.enabled); };
+    const auto items = Batch(state, hooks);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].result, BatchResult::Rejected);
+    EXPECT_EQ(items[1].result, BatchResult::Processed);
+    ASSERT_FALSE(controlsOffAtYields.empty());
+    EXPECT_TRUE(std::all_of(controlsOffAtYields.begin(), controlsOffAtYields.end(), [](bool off) {
+        return off;
+    })) << "no control may start another operation while a run yields";
+    EXPECT_FALSE(state.batchRunning);
+    EXPECT_TRUE(state.done.enabled && state.recorder.enabled && state.file1.enabled);
+    EXPECT_FALSE(state.badFile.visible);
+    EXPECT_THAT(state.fileEntries, ElementsAre("A stereo.wav"));
+    EXPECT_TRUE(state.batch.enabled) << "the rejected recording still waits";
+    EXPECT_EQ(state.selectedIndex, -1);
+}
+
 } // namespace

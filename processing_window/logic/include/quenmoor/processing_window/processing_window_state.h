@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quenmoor/analysis/batch.h"
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/processing_state.h"
 
@@ -18,8 +19,7 @@ struct ControlState {
 };
 
 // Everything the processing window shows, as plain data: the run's state plus the state of each
-// control. The window copies it onto its widgets after every procedure and at every yield; the
-// command-line tool keeps one too, so that its batch runs exactly as the window's.
+// control. The window copies it onto its widgets after every procedure and at every yield.
 struct ProcessingWindowState {
     explicit ProcessingWindowState(ProgramState& program) : processing(program) {}
 
@@ -53,22 +53,6 @@ using ProgramStarter =
     std::function<bool(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& workingFolder)>;
 
-// Kept: its voicing exists already and the user chose to keep that rather than replace it.
-enum class BatchResult { Processed, Rejected, Failed, Kept };
-
-// One recording as the batch left it.
-struct BatchItem {
-    std::string file;
-    WaveKind kind = WaveKind::Empty;
-    std::string voicingName; // empty when no run was made
-    BatchResult result = BatchResult::Failed;
-    long long milliseconds = 0;
-    bool replaced = false; // processed over a voicing of the same name made before the batch
-};
-
-// "ok", "rejected", "failed" or "kept".
-const char* batchResultText(BatchResult result);
-
 // What the user chose for a recording the file check refused.
 enum class RejectionChoice {
     Convert, // make a "voice" recording of it under a new name; the original stays
@@ -85,9 +69,6 @@ struct RefusedRecording {
 
 // Asks what to do with a refused recording.
 using RejectionChoiceFn = std::function<RejectionChoice(const RefusedRecording& refused)>;
-
-// A yes-or-no question to the user; true for yes.
-using QuestionFn = std::function<bool(const std::string& question)>;
 
 // What the procedures need from the window around them.
 struct ProcessingWindowHooks {
@@ -150,23 +131,11 @@ std::string RunStatus(const RunOutcome& outcome, long long milliseconds);
 // The same after a batch: how many of the recordings were made, and in how long.
 std::string BatchStatus(const std::vector<BatchItem>& items, long long milliseconds);
 
-// "Batch Process", and the command-line tool's process command: runs every recording of Waves,
-// in listing order, reading the listing again before each one so that a recording saved meanwhile
-// is taken too. A Waves folder that cannot be listed ends the batch, said through the message hook.
-// A recording the check rejects is left in Waves untouched and never run; one that
-// cannot be read or whose run fails stays there as well. Each recording is tried once, so the
-// batch always ends. Before anything runs it asks once whether to replace the voicings that exist
-// already; on a no, their recordings are kept waiting (a recording saved meanwhile over such a
-// voicing too). Reports each recording through batchItemDone and returns them all in order.
-// With jobs above 1, up to jobs recordings (at most one per core) run side by side, each on a
-// thread and a state of its own and on one core, taking the generator's draws in turn in listing order: the
-// voicings, and the generator after the batch, are byte for byte those of jobs = 1. Only the window's state
-// is left as it would be; its surfaces do not show those runs.
+// "Batch Process": the batch of every recording waiting in Waves (see Batch on a ProcessingState),
+// with the window following it: the listing and the chosen recording shown as the batch reads and
+// checks them, the controls disabled around each run. Only the window's state is left as it would
+// be; with jobs above 1 its surfaces do not show the runs side by side.
 std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindowHooks& hooks, int jobs = 1);
-
-// The exit status of a batch for the command line: 0 when every recording was processed and Waves
-// could be listed, else 1.
-int batchExitStatus(const std::vector<BatchItem>& items, const std::string& listingError = {});
 
 // "Record": puts the hidden, read-only recording template into Waves and starts the recorder on it,
 // in the Waves folder, so that a recording saved there under a new name is listed. A missing

@@ -2,8 +2,8 @@
 // recording once, in listing order; good ones made into voicings, rejected and failing ones left
 // in the Waves folder; the exit status the tool gives for it.
 
-#include "quenmoor/analysis/processing_run.h"
-#include "quenmoor/processing_window/processing_window_state.h"
+#include "quenmoor/analysis/batch.h"
+#include "quenmoor/analysis/summary_chart.h"
 
 #include "test_support.h"
 
@@ -32,20 +32,23 @@ class BatchTest : public ::testing::Test {
     BatchTest() {
         hooks.message = [this](const std::string& text) { messages.push_back(text); };
         hooks.convertToPng = test::copyingPngConverter;
-        hooks.batchItemDone = [this](const BatchItem& item) { reported.push_back(item.file); };
+        hooks.itemDone = [this](const BatchItem& item) { reported.push_back(item.file); };
+        BuildChartTables(processing);
     }
     void add(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         test::writeFile(temp.root().waves() / name, bytes);
     }
     std::vector<BatchItem> run(int jobs = 1) {
-        OpenProcessingWindow(window);
-        return Batch(window, hooks, jobs);
+        const BatchOutcome outcome = Batch(processing, hooks, jobs);
+        listingError = outcome.listingError;
+        return outcome.items;
     }
 
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
-    ProcessingWindowState window{program};
-    ProcessingWindowHooks hooks;
+    ProcessingState processing{program};
+    BatchHooks hooks;
+    std::string listingError;
     std::vector<std::string> messages;
     std::vector<std::string> reported;
 };
@@ -87,9 +90,6 @@ TEST_P(BatchJobs, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProces
     // A failed run names no voicing: the last good one stays.
     EXPECT_EQ(program.processedVoicing, "b good");
     EXPECT_EQ(batchExitStatus(items), 1);
-    EXPECT_FALSE(window.batchRunning);
-    EXPECT_TRUE(window.done.enabled && window.recorder.enabled && window.file1.enabled);
-    EXPECT_FALSE(window.badFile.visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneJobAndTwo, BatchJobs, ::testing::Values(1, 2));
@@ -124,8 +124,9 @@ TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
 
         Outcome outcome;
         ProgramState program{temp.root(), {}, {}};
-        ProcessingWindowState window{program};
-        ProcessingWindowHooks hooks;
+        ProcessingState processing{program};
+        BuildChartTables(processing);
+        BatchHooks hooks;
         hooks.message = [&](std::string text) {
             // Each batch has a root of its own.
             const std::string root = temp.root().root.string();
@@ -140,11 +141,10 @@ TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
                     results[i] = "refused for the test";
             return results;
         };
-        hooks.batchItemDone = [&](const BatchItem& item) {
+        hooks.itemDone = [&](const BatchItem& item) {
             outcome.lines.push_back(item.file + " " + batchResultText(item.result));
         };
-        OpenProcessingWindow(window);
-        Batch(window, hooks, jobs);
+        Batch(processing, hooks, jobs);
         outcome.files = test::filesUnder(temp.root().matrices());
         for (auto& [name, bytes] : test::filesUnder(temp.root().waves()))
             outcome.files["Waves/" + name] = bytes;
@@ -173,7 +173,7 @@ TEST(BatchSideBySide, MakesTheVoicingsAndLeavesTheGeneratorAsOneJobDoes) {
 TEST_F(BatchTest, TakesARecordingSavedWhileItRunsAndEndsWithStatusZero) {
     add("first.wav", test::toneRecording());
     bool added = false;
-    hooks.batchItemDone = [&](const BatchItem& item) {
+    hooks.itemDone = [&](const BatchItem& item) {
         reported.push_back(item.file);
         if (!added) add("second.wav", test::toneRecording());
         added = true;
@@ -190,9 +190,9 @@ TEST_F(BatchTest, AWavesFolderThatCannotBeListedEndsTheBatchWithItsReason) {
     test::writeFile(temp.root().waves(), {1});
     const auto items = run();
     EXPECT_TRUE(items.empty());
-    EXPECT_THAT(window.listingError, HasSubstr("Could not list the folder"));
-    EXPECT_THAT(messages, ElementsAre(window.listingError));
-    EXPECT_EQ(batchExitStatus(items, window.listingError), 1);
+    EXPECT_THAT(listingError, HasSubstr("Could not list the folder"));
+    EXPECT_THAT(messages, ElementsAre(listingError));
+    EXPECT_EQ(batchExitStatus(items, listingError), 1);
 }
 
 } // namespace
