@@ -24,7 +24,8 @@ const std::vector<std::string> kQtFreeFolders{"analysis",
                                               "viewer/logic",
                                               "viewer/data_page",
                                               "processing_window/logic",
-                                              "recorder/logic"};
+                                              "recorder/logic",
+                                              "live/logic"};
 
 bool under(const std::string& folder, const std::string& root) {
     return folder == root || folder.starts_with(root + "/");
@@ -101,7 +102,7 @@ TEST(Layering, QtFreeTargetsAndTheirTestsLinkNoQt) {
     for (const char* library :
          {"quenmoor_analysis", "quenmoor_import", "quenmoor_rendering", "quenmoor_platform_core",
           "quenmoor_viewer_logic", "quenmoor_viewer_data_page", "quenmoor_processing_window_logic",
-          "quenmoor_recorder_logic"}) {
+          "quenmoor_recorder_logic", "quenmoor_live_logic"}) {
         ASSERT_TRUE(graph.contains(library)) << library;
         EXPECT_TRUE(qtFree(graph.at(library).folder)) << library << " stands in " << graph.at(library).folder;
     }
@@ -148,6 +149,19 @@ TEST(Layering, DependenciesPointOneWay) {
         {"recorder", "viewer"},
         {"recorder", "processing_window"},
         {"recorder", "app"},
+        // The live analysis stands on the spectral core alone; the recorder shows it.
+        {"platform", "live"},
+        {"analysis", "live"},
+        {"import", "live"},
+        {"rendering", "live"},
+        {"viewer", "live"},
+        {"processing_window", "live"},
+        {"live", "import"},
+        {"live", "rendering"},
+        {"live", "viewer"},
+        {"live", "processing_window"},
+        {"live", "recorder"},
+        {"live", "app"},
     };
     for (const auto& [name, target] : graph) {
         for (const auto& dep : target.closure) {

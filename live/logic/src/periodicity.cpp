@@ -1,0 +1,124 @@
+#include "quenmoor/live/periodicity.h"
+
+#include "quenmoor/analysis/fft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenmoor {
+
+namespace {
+
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// How nearly samples[from, to) repeat at the best whole lag within a sample of lag.
+double stretchClarity(std::span<const double> samples, int from, int to, double lag) {
+    double best = 0;
+    for (int shift = static_cast<int>(std::floor(lag)) - 1; shift <= static_cast<int>(std::ceil(lag)) + 1;
+         ++shift) {
+        double product = 0, energy = 0;
+        for (int j = from; j + shift < to; ++j) {
+            product += samples[j] * samples[j + shift];
+            energy += samples[j] * samples[j] + samples[j + shift] * samples[j + shift];
+        }
+        if (energy > 0) best = std::max(best, 2 * product / energy);
+    }
+    return best;
+}
+
+} // namespace
+
+bool PeriodicityFinder::holdsTwoPitches(double period) const {
+    const int half = window_ / 2;
+    for (int part = 2; part <= 4 && period / part >= shortestLag_; ++part) {
+        for (int from : {0, half}) {
+            const double whole = stretchClarity(centred_, from, from + half, period);
+            if (stretchClarity(centred_, from, from + half, period / part) >= kMaximumShare * whole)
+                return true;
+        }
+    }
+    return false;
+}
+
+PeriodicityFinder::PeriodicityFinder(int sampleRate, int window)
+    : sampleRate_(sampleRate), window_(window),
+      shortestLag_(std::max(2, static_cast<int>(std::floor(sampleRate / kHighestHz)))),
+      longestLag_(std::min(window - 2, static_cast<int>(std::ceil(sampleRate / kLowestHz)))),
+      points_(powerOfTwoAtLeast(2 * window)), spectrum_(static_cast<std::size_t>(points_) + 1),
+      centred_(static_cast<std::size_t>(window)), nsdf_(static_cast<std::size_t>(longestLag_) + 2) {}
+
+Periodicity PeriodicityFinder::find(std::span<const double> samples) {
+    if (static_cast<int>(samples.size()) != window_ || longestLag_ <= shortestLag_) return {};
+    // A microphone's offset would read as correlation at every lag.
+    double mean = 0;
+    for (double s : samples) mean += s;
+    mean /= window_;
+    for (int j = 0; j < window_; ++j) centred_[j] = samples[j] - mean;
+
+    // The correlation at every lag at once: the inverse transform of the power spectrum.
+    std::fill(spectrum_.begin(), spectrum_.end(), Complex{});
+    for (int j = 0; j < window_; ++j) spectrum_[j + 1].re = centred_[j];
+    ForwardFFT(spectrum_, points_);
+    for (int k = 1; k <= points_; ++k) {
+        Complex& c = spectrum_[k];
+        c = {c.re * c.re + c.im * c.im, 0};
+    }
+    InverseFFT(spectrum_, points_);
+
+    // The energy of the two parts that overlap at each lag, shrinking by one sample at each end.
+    double energy = 2 * spectrum_[1].re;
+    if (!(energy > 0)) return {};
+    const int last = longestLag_ + 1;
+    for (int lag = 0; lag <= last; ++lag) {
+        if (lag > 0) {
+            const double head = centred_[lag - 1], tail = centred_[window_ - lag];
+            energy -= head * head + tail * tail;
+        }
+        nsdf_[lag] = energy > 0 ? 2 * spectrum_[lag + 1].re / energy : 0;
+    }
+
+    // The key maxima: the highest point of each positive stretch after the lobe around lag 0.
+    struct Maximum {
+        int lag;
+        double value;
+    };
+    std::vector<Maximum> maxima;
+    int lag = 1;
+    while (lag <= last && nsdf_[lag] > 0) ++lag;
+    Maximum current{0, 0};
+    bool inside = false;
+    for (; lag <= last; ++lag) {
+        if (nsdf_[lag] > 0 && nsdf_[lag - 1] <= 0) {
+            inside = true;
+            current = {lag, nsdf_[lag]};
+        }
+        if (inside && nsdf_[lag] > current.value) current = {lag, nsdf_[lag]};
+        if (inside && nsdf_[lag] <= 0) {
+            inside = false;
+            maxima.push_back(current);
+        }
+    }
+    // A stretch still rising at the longest lag has no maximum within reach yet.
+    if (inside && current.lag < last) maxima.push_back(current);
+    std::erase_if(maxima, [&](const Maximum& m) { return m.lag < shortestLag_ || m.lag > longestLag_; });
+    if (maxima.empty()) return {};
+
+    double highest = 0;
+    for (const Maximum& m : maxima) highest = std::max(highest, m.value);
+    const Maximum chosen = *std::find_if(
+        maxima.begin(), maxima.end(), [&](const Maximum& m) { return m.value >= kMaximumShare * highest; });
+
+    const double before = nsdf_[chosen.lag - 1], at = chosen.value, after = nsdf_[chosen.lag + 1];
+    const double curve = before - 2 * at + after;
+    const double shift = curve < 0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0;
+    const double period = chosen.lag + shift;
+    const double clarity = std::clamp(at - 0.25 * (before - after) * shift, 0.0, 1.0);
+    if (clarity < kVoicedClarity || holdsTwoPitches(period)) return {0, clarity};
+    return {sampleRate_ / period, clarity};
+}
+
+} // namespace quenmoor
