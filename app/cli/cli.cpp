@@ -26,6 +26,8 @@ constexpr std::array kCommands{
     Command{"export", "write a voicing's spectrum or its octave chart as CSV", exportCommand},
     Command{"import", "take sound files of any format into the Waves folder as new recordings",
             importCommand},
+    Command{"pitch-track", "print the pitch of sound files hop by hop as CSV, as the recorder hears it",
+            pitchTrackCommand},
 };
 
 void printUsage(std::ostream& to) {

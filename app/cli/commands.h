@@ -29,4 +29,8 @@ int exportCommand(const std::vector<std::string>& args, CliContext& context);
 // import FILE... [--root DIR]: takes sound files into the Waves folder as new recordings.
 int importCommand(const std::vector<std::string>& args, CliContext& context);
 
+// pitch-track FILE... [--hop MS] [--pitch HZ] [--csv FILE]: the pitch of sound files hop by hop, as
+// CSV.
+int pitchTrackCommand(const std::vector<std::string>& args, CliContext& context);
+
 } // namespace quenmoor::cli
