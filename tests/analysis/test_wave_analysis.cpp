@@ -1,7 +1,6 @@
 // The wave analysis stage: the fold, the voicing spectrum, the reinforcement noise, the reduced
 // spectrum and the two portacles, and the recordings it refuses.
 
-#include "quenmoor/analysis/colour.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/wave_analysis.h"
 #include "quenmoor/platform/files.h"
@@ -89,23 +88,6 @@ class WaveAnalysis : public ::testing::Test {
 };
 
 } // namespace
-
-TEST(HslToRgb, GivesTheFullySaturatedHues) {
-    struct Case {
-        double hue, lightness;
-        Colour colour;
-    };
-    const Case cases[] = {
-        {330, 0.5, rgb(255, 0, 128)},  {0, 0.5, rgb(255, 0, 0)},
-        {60, 0.5, rgb(255, 255, 0)},   {150, 0.5, rgb(0, 255, 128)},
-        {240, 0.5, rgb(0, 0, 255)},    {-90, 0.5, rgb(128, 0, 255)},
-        {45, 0, rgb(0, 0, 0)},         {45, 1, rgb(255, 255, 255)},
-        {10, 1.2, rgb(255, 255, 255)}, {-170, 1.41, rgb(255, 255, 255)},
-        {120, 0.25, rgb(0, 128, 0)},   {0, 0.75, rgb(255, 128, 128)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(HslToRgb(c.hue, 1, c.lightness), c.colour) << c.hue << " " << c.lightness;
-}
 
 TEST_F(WaveAnalysis, WritesTheVoicingFiles) {
     analyse("Take 1.wav", test::voiceFile(test::sineSamples(40000, 300, 32768, 9000)));

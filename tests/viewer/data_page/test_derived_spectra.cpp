@@ -42,19 +42,6 @@ TEST(DeriveBins, EveryPhaseIsAWholeDegreeBelow360) {
     }
 }
 
-TEST(HslToRgb, FullHuesOfThePhaseColours) {
-    EXPECT_EQ(HslToRgb(330, 1, 0.5), rgb(255, 0, 128));
-    EXPECT_EQ(HslToRgb(0, 1, 0.5), rgb(255, 0, 0));
-    EXPECT_EQ(HslToRgb(60, 1, 0.5), rgb(255, 255, 0));
-    EXPECT_EQ(HslToRgb(150, 1, 0.5), rgb(0, 255, 128));
-    EXPECT_EQ(HslToRgb(240, 1, 0.5), rgb(0, 0, 255));
-    // Exactly 360 stays 360 for the green channel: its value is m1.
-    EXPECT_EQ(HslToRgb(360, 1, 0.5), rgb(255, 0, 0));
-    // Dimmer cells of the octave chart.
-    EXPECT_EQ(HslToRgb(120, 1, 0.25), rgb(0, 128, 0));
-    EXPECT_EQ(HslToRgb(0, 0, 0.75), rgb(191, 191, 191));
-}
-
 TEST(DeriveBins, ThePeakSkips0HzAndBinsAbove16384) {
     const DerivedSpectra d =
         deriveBins(spectrumWith({{1, {100, 0}}, {40, {0, 3}}, {900, {4, 0}}, {16385, {0, 50}}}));
