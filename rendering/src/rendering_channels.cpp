@@ -31,7 +31,7 @@ void setDensitiesEnabled(RenderingChannel& channel, bool enabled) {
     channel.imaginary.enabled = enabled;
 }
 
-// DSStop, then let window events run while the player still says it plays.
+// Stops, then lets window events run while the player still says it plays.
 void stopAndWait(SoundOutput& player, const ChannelPlayback& playback) {
     player.stop();
     const auto giveUp = std::chrono::steady_clock::now() + kStopWaitLimit;

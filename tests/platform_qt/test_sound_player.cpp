@@ -133,7 +133,7 @@ TEST(SoundPlayerLoad, TakesSixteenBitPcmAndRefusesEverythingElse) {
         const auto path = folder.path() / "case.wav";
         qt::writeFile(path, c.file);
         SoundPlayer player;
-        EXPECT_EQ(player.DSLoad(path), c.loads);
+        EXPECT_EQ(player.load(path), c.loads);
     }
 }
 
@@ -141,47 +141,43 @@ TEST(SoundPlayerLoad, MissingFileOrFolderLeavesNothingToPlay) {
     qt::TempFolder folder;
     const auto tone = writeTone(folder, 3200);
     SoundPlayer player;
-    ASSERT_TRUE(player.DSLoad(tone));
+    ASSERT_TRUE(player.load(tone));
 
     // A failed load drops the sound loaded before it.
-    EXPECT_FALSE(player.DSLoad(folder.path() / "missing.wav"));
-    EXPECT_FALSE(player.DSPlay());
-    EXPECT_FALSE(player.DSIsPlaying());
+    EXPECT_FALSE(player.load(folder.path() / "missing.wav"));
+    EXPECT_FALSE(player.playLooping());
+    EXPECT_FALSE(player.isPlaying());
 
-    ASSERT_TRUE(player.DSLoad(tone));
-    EXPECT_FALSE(player.DSLoad(folder.path()));
-    EXPECT_FALSE(player.DSPlay());
-    EXPECT_FALSE(player.DSIsPlaying());
+    ASSERT_TRUE(player.load(tone));
+    EXPECT_FALSE(player.load(folder.path()));
+    EXPECT_FALSE(player.playLooping());
+    EXPECT_FALSE(player.isPlaying());
 
     // Stopping and ejecting are harmless when nothing plays.
-    player.DSStop();
-    player.DSEject();
-    EXPECT_FALSE(player.DSIsPlaying());
+    player.stop();
+    player.eject();
+    EXPECT_FALSE(player.isPlaying());
 }
 
 TEST(SoundPlayerDevices, ListsTheOutputsWithTheirDescriptions) {
     SKIP_WITHOUT_SOUND_SERVER();
     qt::SoundServerLock lock;
     SoundPlayer player;
-    ASSERT_TRUE(player.DSInit());
-    const int n = player.DSGetNumberOfDevices();
+    ASSERT_TRUE(player.init());
+    const std::vector<std::string> descriptions = player.deviceDescriptions();
+    const int n = static_cast<int>(descriptions.size());
     ASSERT_GE(n, 3);
-    std::vector<std::string> descriptions;
-    for (int i = 1; i <= n; ++i) descriptions.push_back(player.DSGetDeviceDescription(i));
     for (const char* expected : {"Quenmoor_Test_A", "Quenmoor_Test_B", "Quenmoor_Test_C"})
         EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), expected), 1) << expected;
     // Inputs are not outputs.
     EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), "Quenmoor_Monitor_A"), 0);
     // Outputs are listed in the order the server reports them, the same for every player.
-    SoundPlayer other;
-    for (int i = 1; i <= n; ++i) EXPECT_EQ(other.DSGetDeviceDescription(i), descriptions[i - 1]);
+    EXPECT_EQ(SoundPlayer().deviceDescriptions(), descriptions);
 
-    EXPECT_EQ(player.DSGetDeviceDescription(0), "");
-    EXPECT_EQ(player.DSGetDeviceDescription(n + 1), "");
-    EXPECT_TRUE(player.DSSetDevice(0));
-    EXPECT_TRUE(player.DSSetDevice(n));
-    EXPECT_FALSE(player.DSSetDevice(n + 1));
-    EXPECT_FALSE(player.DSSetDevice(-1));
+    EXPECT_TRUE(player.setDevice(0));
+    EXPECT_TRUE(player.setDevice(n));
+    EXPECT_FALSE(player.setDevice(n + 1));
+    EXPECT_FALSE(player.setDevice(-1));
 }
 
 TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
@@ -191,28 +187,28 @@ TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
     const auto tone = writeTone(folder, 32768);
 
     SoundPlayer player;
-    player.DSInit();
+    player.init();
     const int b = playerIndexOf(player, "Quenmoor_Test_B");
     const int c = playerIndexOf(player, "Quenmoor_Test_C");
-    ASSERT_TRUE(player.DSSetDevice(b));
-    ASSERT_TRUE(player.DSLoad(tone));
+    ASSERT_TRUE(player.setDevice(b));
+    ASSERT_TRUE(player.load(tone));
 
     Monitors monitors;
     ASSERT_TRUE(monitors.started());
-    ASSERT_TRUE(player.DSPlay());
+    ASSERT_TRUE(player.playLooping());
     EXPECT_TRUE(waitFor([&] {
         monitors.poll();
         return monitors.b.recentPeak() > kLoud;
     })) << "the tone never reached Quenmoor_Test_B";
     ASSERT_TRUE(monitors.collect(3 * kFramesPer100ms));
-    EXPECT_TRUE(player.DSIsPlaying());
+    EXPECT_TRUE(player.isPlaying());
     EXPECT_LT(monitors.a.peakSince(0), kSilent) << "the tone reached Quenmoor_Test_A";
     EXPECT_LT(monitors.c.peakSince(0), kSilent) << "the tone reached Quenmoor_Test_C";
 
     // A new device while playing: the sound moves there and leaves the old one.
     const std::size_t aBefore = monitors.a.size();
-    ASSERT_TRUE(player.DSSetDevice(c));
-    EXPECT_TRUE(player.DSIsPlaying());
+    ASSERT_TRUE(player.setDevice(c));
+    EXPECT_TRUE(player.isPlaying());
     EXPECT_TRUE(waitFor([&] {
         monitors.poll();
         return monitors.c.recentPeak() > kLoud && monitors.b.recentPeak() < kSilent;
@@ -223,8 +219,8 @@ TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
     EXPECT_GT(monitors.c.recentPeak(), kLoud);
     EXPECT_LT(monitors.a.peakSince(aBefore), kSilent);
 
-    player.DSStop();
-    EXPECT_FALSE(player.DSIsPlaying());
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
 }
 
 TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
@@ -235,33 +231,33 @@ TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
     const auto tone = writeTone(folder, frames);
 
     SoundPlayer player;
-    player.DSInit();
-    ASSERT_TRUE(player.DSSetDevice(playerIndexOf(player, "Quenmoor_Test_A")));
-    ASSERT_TRUE(player.DSLoad(tone));
+    player.init();
+    ASSERT_TRUE(player.setDevice(playerIndexOf(player, "Quenmoor_Test_A")));
+    ASSERT_TRUE(player.load(tone));
     // The player holds the sound itself: the file may go once it is loaded.
     deleteFile(tone);
 
     MonitorRecorder monitor("A");
     ASSERT_TRUE(monitor.started());
-    ASSERT_TRUE(player.DSPlay());
+    ASSERT_TRUE(player.playLooping());
     // Four times the sound's length heard in 10 ms blocks, playing all along.
     const std::size_t fourLengths = 4 * 20;
     bool playedThroughout = true;
     EXPECT_TRUE(waitFor([&] {
         monitor.poll();
-        playedThroughout = playedThroughout && player.DSIsPlaying();
+        playedThroughout = playedThroughout && player.isPlaying();
         return monitor.loudBlocksSince(0) >= fourLengths;
     })) << "heard "
         << monitor.loudBlocksSince(0) << " loud blocks of 10 ms";
     EXPECT_TRUE(playedThroughout);
-    EXPECT_TRUE(player.DSIsPlaying());
+    EXPECT_TRUE(player.isPlaying());
 
-    player.DSStop();
-    EXPECT_FALSE(player.DSIsPlaying());
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(waitFor([&] {
         monitor.poll();
         return monitor.recentPeak() < kSilent;
-    })) << "the tone went on after DSStop";
+    })) << "the tone went on after stop";
     const std::size_t silentFrom = monitor.size();
     EXPECT_TRUE(waitFor([&] {
         monitor.poll();
@@ -270,11 +266,11 @@ TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
     EXPECT_LT(monitor.peakSince(silentFrom), kSilent);
 
     // Played again, it starts anew; ejected, there is nothing left to play.
-    ASSERT_TRUE(player.DSPlay());
-    EXPECT_TRUE(player.DSIsPlaying());
-    player.DSEject();
-    EXPECT_FALSE(player.DSIsPlaying());
-    EXPECT_FALSE(player.DSPlay());
+    ASSERT_TRUE(player.playLooping());
+    EXPECT_TRUE(player.isPlaying());
+    player.eject();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.playLooping());
 }
 
 TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
@@ -321,8 +317,8 @@ TEST(SoundPlayerPlayback, StaysWholeWhenEventsThatRunWhileItStopsPlayAgain) {
 
     SoundPlayer player;
     const int a = playerIndexOf(player, "Quenmoor_Test_A"), b = playerIndexOf(player, "Quenmoor_Test_B");
-    ASSERT_TRUE(player.DSSetDevice(a));
-    ASSERT_TRUE(player.DSLoad(tone));
+    ASSERT_TRUE(player.setDevice(a));
+    ASSERT_TRUE(player.load(tone));
     Monitors monitors;
     ASSERT_TRUE(monitors.started());
 
@@ -331,35 +327,35 @@ TEST(SoundPlayerPlayback, StaysWholeWhenEventsThatRunWhileItStopsPlayAgain) {
         std::function<void()> outer;
     };
     const Case cases[] = {
-        {"stop", [&] { player.DSStop(); }},
-        {"play again", [&] { player.DSPlay(); }},
-        {"another output", [&] { player.DSSetDevice(b); }},
-        {"load again", [&] { player.DSLoad(tone); }},
+        {"stop", [&] { player.stop(); }},
+        {"play again", [&] { player.playLooping(); }},
+        {"another output", [&] { player.setDevice(b); }},
+        {"load again", [&] { player.load(tone); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(player.DSSetDevice(a));
-        ASSERT_TRUE(player.DSPlay());
+        ASSERT_TRUE(player.setDevice(a));
+        ASSERT_TRUE(player.playLooping());
         bool ran = false;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [&] {
                 ran = true;
-                player.DSPlay();
+                player.playLooping();
             },
             Qt::QueuedConnection);
         c.outer();
         ASSERT_TRUE(waitFor([&] { return ran; }));
-        EXPECT_TRUE(player.DSIsPlaying());
+        EXPECT_TRUE(player.isPlaying());
         EXPECT_TRUE(waitFor([&] {
             monitors.poll();
             return std::max({monitors.a.recentPeak(), monitors.b.recentPeak()}) > kLoud;
         })) << "the tone was not heard";
-        player.DSStop();
-        EXPECT_FALSE(player.DSIsPlaying());
+        player.stop();
+        EXPECT_FALSE(player.isPlaying());
         EXPECT_TRUE(waitFor([&] {
             monitors.poll();
             return std::max({monitors.a.recentPeak(), monitors.b.recentPeak()}) < kSilent;
-        })) << "the tone went on after DSStop";
+        })) << "the tone went on after stop";
     }
 }

@@ -24,8 +24,9 @@ std::optional<QAudioDevice> findDevice(const QList<QAudioDevice>& devices, const
 }
 
 int playerIndexOf(const SoundPlayer& player, const std::string& description) {
-    for (int i = 1; i <= player.DSGetNumberOfDevices(); ++i)
-        if (player.DSGetDeviceDescription(i) == description) return i;
+    const std::vector<std::string> descriptions = player.deviceDescriptions();
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        if (descriptions[i] == description) return static_cast<int>(i) + 1;
     return 0;
 }
 

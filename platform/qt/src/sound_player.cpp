@@ -145,21 +145,11 @@ SoundPlayer::~SoundPlayer() {
     impl_->stop();
 }
 
-bool SoundPlayer::DSInit(QWidget*) {
+bool SoundPlayer::init(QWidget*) {
     return true;
 }
 
-int SoundPlayer::DSGetNumberOfDevices() const {
-    return static_cast<int>(QMediaDevices::audioOutputs().size());
-}
-
-std::string SoundPlayer::DSGetDeviceDescription(int i) const {
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    if (i < 1 || i > outputs.size()) return {};
-    return outputs[i - 1].description().toStdString();
-}
-
-bool SoundPlayer::DSSetDevice(int i) {
+bool SoundPlayer::setDevice(int i) {
     std::optional<QAudioDevice> chosen;
     if (i != 0) {
         const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
@@ -187,13 +177,13 @@ bool SoundPlayer::fallenBackToDefault() const {
     return impl_->fallenBack;
 }
 
-bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {
+bool SoundPlayer::load(const std::filesystem::path& file) {
     impl_->stop();
     impl_->looping = false;
     impl_->pcm.clear();
     std::optional<WavSound> sound;
     try {
-        sound = parseWavSound(readWholeFile(wavFile));
+        sound = parseWavSound(readWholeFile(file));
     } catch (const std::exception&) { // unreadable, or too large to hold
         return false;
     }
@@ -206,21 +196,21 @@ bool SoundPlayer::DSLoad(const std::filesystem::path& wavFile) {
     return true;
 }
 
-bool SoundPlayer::DSPlay() {
+bool SoundPlayer::playLooping() {
     impl_->looping = impl_->start(0);
     return impl_->looping;
 }
 
-void SoundPlayer::DSStop() {
+void SoundPlayer::stop() {
     impl_->stop();
     impl_->looping = false;
 }
 
-bool SoundPlayer::DSIsPlaying() const {
+bool SoundPlayer::isPlaying() const {
     return impl_->playing();
 }
 
-void SoundPlayer::DSEject() {
+void SoundPlayer::eject() {
     impl_->stop();
     impl_->looping = false;
     impl_->pcm.clear();

@@ -130,20 +130,16 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
         activateWindow();
     };
     hooks_.initPlayers = [this] {
-        for (auto& player : players_) player->DSInit(this);
+        for (auto& player : players_) player->init(this);
     };
     hooks_.deviceDescriptions = [this](int channel) {
-        const SoundPlayer& player = *players_[static_cast<std::size_t>(channel - 1)];
-        std::vector<std::string> descriptions;
-        const int n = player.DSGetNumberOfDevices();
-        for (int i = 1; i <= n; ++i) descriptions.push_back(player.DSGetDeviceDescription(i));
-        return descriptions;
+        return players_[static_cast<std::size_t>(channel - 1)]->deviceDescriptions();
     };
     hooks_.setDevice = [this](int channel, int device) {
-        players_[static_cast<std::size_t>(channel - 1)]->DSSetDevice(device);
+        players_[static_cast<std::size_t>(channel - 1)]->setDevice(device);
     };
     hooks_.ejectPlayers = [this] {
-        for (auto& player : players_) player->DSEject();
+        for (auto& player : players_) player->eject();
     };
     // Ends at once, without further clean-up; this also steps round a crash in Qt 6.4's PulseAudio
     // clean-up at exit.

@@ -41,7 +41,7 @@ struct DeviceLists {
     DeviceList& of(int channel) { return channel == 3 ? tertiary : secondary; }
 };
 
-// DSSetDevice on the player of channel 2 or 3: device 1 to n, 0 for none.
+// setDevice on the player of channel 2 or 3: device 1 to n, 0 for none.
 using SetDeviceFn = std::function<void(int channel, int device)>;
 
 // The two lines of device.cfg: the description chosen for the secondary and the tertiary channel.

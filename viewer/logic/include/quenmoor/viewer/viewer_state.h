@@ -84,12 +84,12 @@ struct ViewerState {
 struct ViewerHooks {
     YieldFn yield;                     // repaint and let pending window events run
     std::function<void()> showSplash;  // modal until clicked
-    std::function<void()> initPlayers; // DSInit on the three players, in order
-    // DSGetDeviceDescription(1..n) of the player of channel 2 or 3.
+    std::function<void()> initPlayers; // init on the three players, in order
+    // The descriptions of devices 1 to n of the player of channel 2 or 3.
     std::function<std::vector<std::string>(int channel)> deviceDescriptions;
     SetDeviceFn setDevice;
     std::function<void()> openProcessingWindow; // modal until closed
-    std::function<void()> ejectPlayers;         // DSEject on the three players
+    std::function<void()> ejectPlayers;         // eject on the three players
     std::function<void()> endProgram;           // ends the program at once
     MessageFn message;
 

@@ -84,7 +84,7 @@ class MainWindow : public QWidget {
     ViewerState state_;
     ViewerHooks hooks_;
     ProcessingWindowFactory processingWindowFactory_;
-    std::array<std::unique_ptr<SoundPlayer>, 3> players_; // DSSound1..DSSound3
+    std::array<std::unique_ptr<SoundPlayer>, 3> players_; // channels 1 to 3
 
     QWidget* bottomBar_ = nullptr;         // Shape1
     QComboBox* catalogueList_ = nullptr;   // Listings
