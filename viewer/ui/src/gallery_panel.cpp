@@ -107,8 +107,8 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
     portacles_->setToolTip(QStringLiteral("Show the magnitude and the chromaphase portacle in turn"));
     connect(portacles_, &QPushButton::clicked, this, &GalleryPanel::portaclesClicked);
 
-    label3_ = label(window, "Label3", "Real/Imag Ratio -->", 568, 531, 105, 13, Qt::AlignRight, 7.5);
-    label4_ = label(window, "Label4", "Magnitude Norm -->", 568, 544, 105, 13, Qt::AlignRight, 7.5);
+    ratioCaption_ = label(window, "Label3", "Real/Imag Ratio -->", 568, 531, 105, 13, Qt::AlignRight, 7.5);
+    normCaption_ = label(window, "Label4", "Magnitude Norm -->", 568, 544, 105, 13, Qt::AlignRight, 7.5);
     ratio_ = label(window, "nRatio", ":", 672, 531, 105, 13, Qt::AlignHCenter, 7.5);
     norm_ = label(window, "nNorm", ":", 672, 544, 105, 13, Qt::AlignHCenter, 7.5);
 }
@@ -160,7 +160,7 @@ void GalleryPanel::sync(const ViewerState& state) {
     portacles_->setEnabled(g.portaclesEnabled);
     // The curtain, and the data page over it, cover the button; Tab must not land on it there.
     portacles_->setVisible(!state.catalogue.blankerVisible);
-    for (QWidget* w : {selectee_, label3_, label4_, ratio_, norm_}) w->setVisible(g.columnShown);
+    for (QWidget* w : {selectee_, ratioCaption_, normCaption_, ratio_, norm_}) w->setVisible(g.columnShown);
     // A secondary or tertiary channel's panel covers the depth controls: hidden, no tail of a caption
     // shows beside the panel and the keyboard does not reach them.
     const bool covered = state.channels.panelShown != 0;

@@ -69,18 +69,18 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
     QString header;
     for (const char* line : kHarmonicsHeader) header += QString::fromLatin1(line) + QLatin1Char('\n');
 
-    text1_ = tableBox(this, "Text1", QRect(0, 0, kTableWidth, 385));
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ScaledStyle::apply(text1_->verticalScrollBar(), kScrollBarWidth);
-    text1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    text1_->setLineWidth(2);
+    table_ = tableBox(this, "Text1", QRect(0, 0, kTableWidth, 385));
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScaledStyle::apply(table_->verticalScrollBar(), kScrollBarWidth);
+    table_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    table_->setLineWidth(2);
     // The table's header stays in place over the top of the scrolling table, its lines on the table's
     // first three, so that the first row shows whole just below it.
     const int headerHeight = 3 * QFontMetrics(harmonicsFont()).lineSpacing() + 1;
-    text2_ = tableBox(this, "Text2", QRect(2, 2, 588, headerHeight));
-    text2_->setFrameShape(QFrame::NoFrame);
-    text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text2_->setPlainText(header);
+    header_ = tableBox(this, "Text2", QRect(2, 2, 588, headerHeight));
+    header_->setFrameShape(QFrame::NoFrame);
+    header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header_->setPlainText(header);
 
     std::string bytes;
     try {
@@ -89,7 +89,7 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
     } catch (const FileError&) {
         // A file that cannot be read back leaves the table empty under its header.
     }
-    text1_->setPlainText(joinedLines(harmonicsWindowLines(bytes)));
+    table_->setPlainText(joinedLines(harmonicsWindowLines(bytes)));
 
     // The note column: its own header held in place the same way, its lines on the table's lines, and
     // the table's scroll bar moving both.
@@ -104,19 +104,19 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
     notesHeader_->setFrameShape(QFrame::NoFrame);
     notesHeader_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notesHeader_->setPlainText(joinedLines({notes.begin(), notes.begin() + 3}) + QLatin1Char('\n'));
-    connect(text1_->verticalScrollBar(), &QScrollBar::valueChanged, notes_->verticalScrollBar(),
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, notes_->verticalScrollBar(),
             &QScrollBar::setValue);
-    connect(notes_->verticalScrollBar(), &QScrollBar::valueChanged, text1_->verticalScrollBar(),
+    connect(notes_->verticalScrollBar(), &QScrollBar::valueChanged, table_->verticalScrollBar(),
             &QScrollBar::setValue);
 
-    text1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(text1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = tableMenu();
-        menu->exec(text1_->mapToGlobal(at));
+        menu->exec(table_->mapToGlobal(at));
         menu->deleteLater();
     });
 
-    for (QPlainTextEdit* box : {text1_, notes_}) box->installEventFilter(this);
+    for (QPlainTextEdit* box : {table_, notes_}) box->installEventFilter(this);
     layout_ = new LogicalLayout(this, QSize(kLogicalWidth, kLogicalHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -139,7 +139,7 @@ bool HarmonicSeriesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QMenu* HarmonicSeriesWindow::tableMenu() {
-    QMenu* menu = text1_->createStandardContextMenu();
+    QMenu* menu = table_->createStandardContextMenu();
     menu->setParent(this, menu->windowFlags());
     menu->setObjectName(QStringLiteral("HarmonicsMenu"));
     menu->addSeparator();

@@ -83,8 +83,8 @@ class GalleryPanel : public QObject, public PictureViews {
     QLabel* orientation_ = nullptr;
     QLabel* contrast_ = nullptr;
     QPushButton* portacles_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
+    QLabel* ratioCaption_ = nullptr;
+    QLabel* normCaption_ = nullptr;
     QLabel* ratio_ = nullptr;
     QLabel* norm_ = nullptr;
 };

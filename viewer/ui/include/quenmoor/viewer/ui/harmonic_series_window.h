@@ -30,8 +30,8 @@ class HarmonicSeriesWindow : public QDialog {
     HarmonicSeriesWindow(const std::filesystem::path& file, int rootBin, const DerivedSpectra& spectra,
                          double referencePitch, QWidget* parent = nullptr);
 
-    QPlainTextEdit* table() const { return text1_; }
-    QPlainTextEdit* header() const { return text2_; }
+    QPlainTextEdit* table() const { return table_; }
+    QPlainTextEdit* header() const { return header_; }
     QPlainTextEdit* noteColumn() const { return notes_; }
     QPlainTextEdit* noteHeader() const { return notesHeader_; }
     LogicalLayout& logicalLayout() const { return *layout_; }
@@ -56,8 +56,8 @@ class HarmonicSeriesWindow : public QDialog {
     const DerivedSpectra& spectra_;
     int rootBin_;
     double referencePitch_;
-    QPlainTextEdit* text1_ = nullptr;
-    QPlainTextEdit* text2_ = nullptr;
+    QPlainTextEdit* table_ = nullptr;
+    QPlainTextEdit* header_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QPlainTextEdit* notesHeader_ = nullptr;
     LogicalLayout* layout_ = nullptr;
