@@ -1,12 +1,12 @@
-// The data page's polar view (both maps with a line for every bin, and the strip with its phase
+// The data page's polar maps (both with a line for every bin, and the strip with its phase
 // strip) and octave chart on a voice-like spectrum whose every bin is long enough to draw: worked
 // out Qt-free, and shown on the window's surfaces.
 
 #include "bench_support.h"
 #include "quenmoor/viewer/data_page/derived_spectra.h"
 #include "quenmoor/viewer/data_page/octave_chart.h"
-#include "quenmoor/viewer/data_page/spectrum_charts.h"
-#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/data_page/polar_maps.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 
 #include <QApplication>
 #include <QImage>
@@ -64,8 +64,8 @@ void BM_PolarMapsShown(benchmark::State& state) {
     const DerivedSpectra voiced = voicedSpectrum();
     StripState strip;
     StripSurfaces surfaces;
-    ChartSurface octaveMap(394, 394, nullptr);
-    ChartSurface phaseMap(394, 394, nullptr);
+    PaintingSurface octaveMap(394, 394, nullptr);
+    PaintingSurface phaseMap(394, 394, nullptr);
     for (auto _ : state) {
         const PolarMaps maps = DrawPolarMaps(chartSourceOf(voiced));
         octaveMap.setDrawing(paintMapLines(maps.octaveLines));
@@ -77,7 +77,7 @@ BENCHMARK(BM_PolarMapsShown)->Unit(benchmark::kMillisecond);
 
 void BM_OctaveChartShown(benchmark::State& state) {
     const DerivedSpectra voiced = voicedSpectrum();
-    ChartSurface surface(792, 516, nullptr);
+    PaintingSurface surface(792, 516, nullptr);
     for (auto _ : state) {
         const OctaveChart chart = DrawOctaveChart(chartSourceOf(voiced), kBinWidth, {});
         surface.clear();
@@ -90,7 +90,7 @@ BENCHMARK(BM_OctaveChartShown)->Unit(benchmark::kMillisecond);
 // the picture, the chart's draw list painted again at the screen's resolution, and the border.
 void BM_OctaveChartRepaint(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 10.0;
-    ChartSurface surface(792, 516, nullptr);
+    PaintingSurface surface(792, 516, nullptr);
     surface.draw(DrawOctaveChart(chartSourceOf(voicedSpectrum()), kBinWidth, {}).drawing);
     QImage screen(surface.size() * ratio, QImage::Format_RGB32);
     screen.setDevicePixelRatio(ratio);

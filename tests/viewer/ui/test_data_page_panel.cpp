@@ -6,11 +6,11 @@
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
-#include "quenmoor/viewer/ui/chart_surface.h"
 #include "quenmoor/viewer/ui/data_page_panel.h"
 #include "quenmoor/viewer/ui/gallery_panel.h"
 #include "quenmoor/viewer/ui/harmonic_series_window.h"
 #include "quenmoor/viewer/ui/main_window.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 #include "quenmoor/viewer/ui/spectrum_charts_view.h"
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
@@ -122,7 +122,7 @@ TEST_F(DataPagePanelTest, TabWalksThePageInReadingOrderAndTheKeysMoveTheScrollBa
         EXPECT_EQ(form.state().dataPage.page.strip.scroll.value, value) << QTest::toString(key);
     }
 
-    // The polar view's maps cover the strips; the buttons stay in reach.
+    // The polar maps cover the strips; the buttons stay in reach.
     QTest::keyClick(child<QPushButton>("SpectraType(1)"), Qt::Key_Space);
     EXPECT_TRUE(form.dataPage().charts().octaveMap()->isVisible());
     EXPECT_EQ(
@@ -280,7 +280,7 @@ TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) 
         kinds << kind;
         return answer;
     };
-    const auto choose = [&](ChartSurface* chart, int action, const fs::path& file) {
+    const auto choose = [&](PaintingSurface* chart, int action, const fs::path& file) {
         answer = QString::fromStdString(file.string());
         QMenu* menu = page.chartMenu(chart);
         EXPECT_EQ(menu->objectName(), "ChartMenu");

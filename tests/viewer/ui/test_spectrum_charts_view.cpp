@@ -1,7 +1,7 @@
 #include "quenmoor/viewer/ui/spectrum_charts_view.h"
 
 #include "quenmoor/analysis/colour.h"
-#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 
 #include <QImage>
 #include <QLabel>
@@ -88,7 +88,7 @@ TEST_F(ChartsView, ChartShowsTheFundamentalOnTheGreyBand) {
 // the logical picture (where every 2 × 2 block of a doubled picture is one colour).
 TEST_F(ChartsView, TheChartPaintsAtThePhysicalResolution) {
     view->spectraTypeClicked(2);
-    ChartSurface* chart = view->octaveChart();
+    PaintingSurface* chart = view->octaveChart();
     for (double ratio : {1.5, 2.0}) {
         SCOPED_TRACE(ratio);
         QImage shown(chart->size() * ratio, QImage::Format_RGB32);

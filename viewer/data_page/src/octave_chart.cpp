@@ -2,7 +2,7 @@
 
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/analysis/number_format.h"
-#include "quenmoor/viewer/data_page/spectrum_charts.h"
+#include "quenmoor/viewer/data_page/polar_maps.h"
 
 #include <cmath>
 #include <string_view>

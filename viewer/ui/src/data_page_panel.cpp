@@ -8,8 +8,8 @@
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/analysis/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
-#include "quenmoor/viewer/ui/chart_surface.h"
 #include "quenmoor/viewer/ui/harmonic_series_window.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 #include "quenmoor/viewer/ui/spectrum_charts_view.h"
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
@@ -111,7 +111,7 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         int y, height;
     };
     // The imaginary strip on top, then the real strip, the magnitude strip and the phase strip
-    // (hidden unless the polar view is up) over the magnitude strip's lower half.
+    // (hidden unless the polar maps are up) over the magnitude strip's lower half.
     const Surface surfaces[] = {
         {StripSurface::Imaginary, "SpectraMapI", "imag", 2, 131},
         {StripSurface::Real, "SpectraMapR", "real", 133, 131},
@@ -147,7 +147,7 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     });
     connect(magnitude, &StripSurfaceView::doubleClicked, this, &DataPagePanel::magnitudeDoubleClicked);
     charts_ = new SpectrumChartsView(this, state_.dataPage.page, surface(StripSurface::Phase));
-    for (ChartSurface* chart : {charts_->octaveMap(), charts_->phaseMap(), charts_->octaveChart()}) {
+    for (PaintingSurface* chart : {charts_->octaveMap(), charts_->phaseMap(), charts_->octaveChart()}) {
         chart->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(chart, &QWidget::customContextMenuRequested, this, [this, chart](const QPoint& at) {
             QMenu* menu = chartMenu(chart);
@@ -282,7 +282,7 @@ QMenu* DataPagePanel::stripMenu(StripSurface which) {
     return menu;
 }
 
-QMenu* DataPagePanel::chartMenu(ChartSurface* chart) {
+QMenu* DataPagePanel::chartMenu(PaintingSurface* chart) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ChartMenu"));
     menu->addAction(QStringLiteral("Save picture as PNG\u2026"), this,
@@ -324,7 +324,7 @@ void DataPagePanel::saveStripPicture(StripSurface which) {
     if (!file.isEmpty()) savePicture(toImage(*bitmaps[static_cast<int>(which)]), file);
 }
 
-void DataPagePanel::saveChartPicture(ChartSurface* chart) {
+void DataPagePanel::saveChartPicture(PaintingSurface* chart) {
     const QString what = chart == charts_->octaveMap()  ? QStringLiteral(" octave map.png")
                          : chart == charts_->phaseMap() ? QStringLiteral(" phase map.png")
                                                         : QStringLiteral(" octave chart.png");

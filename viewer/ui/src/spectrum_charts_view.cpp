@@ -15,13 +15,13 @@ SpectrumChartsView::SpectrumChartsView(QWidget* panel, DataPageState& page, QWid
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     blankScale_->setPalette(grey);
 
-    octaveMap_ = new ChartSurface(394, 394, panel);
+    octaveMap_ = new PaintingSurface(394, 394, panel);
     octaveMap_->move(2, 2);
     octaveMap_->setOverlay(octaveMapDecorations(false));
-    phaseMap_ = new ChartSurface(394, 394, panel);
+    phaseMap_ = new PaintingSurface(394, 394, panel);
     phaseMap_->move(400, 2);
     phaseMap_->setOverlay(phaseMapDecorations());
-    octaveChart_ = new ChartSurface(792, 516, panel);
+    octaveChart_ = new PaintingSurface(792, 516, panel);
     octaveChart_->move(2, 2);
 
     fundamental_ = new QLabel(panel);

@@ -7,7 +7,7 @@
 
 namespace quenmoor {
 
-// What one chart surface shows, as plain shapes in its drawing-area pixels: the window paints the
+// What one painting surface shows, as plain shapes in its drawing-area pixels: the window paints the
 // list in order (lines, circles, rectangles, texts) without antialiasing, and tests read the
 // geometry without a display.
 

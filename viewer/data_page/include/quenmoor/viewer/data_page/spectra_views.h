@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quenmoor/viewer/data_page/octave_chart.h"
-#include "quenmoor/viewer/data_page/spectrum_charts.h"
+#include "quenmoor/viewer/data_page/polar_maps.h"
 
 #include <functional>
 #include <string>

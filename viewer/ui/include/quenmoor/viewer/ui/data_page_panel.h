@@ -20,7 +20,7 @@ class QScrollBar;
 
 namespace quenmoor {
 
-class ChartSurface;
+class PaintingSurface;
 
 class SpectrumChartsView;
 
@@ -78,9 +78,9 @@ class DataPagePanel : public QWidget {
     // The strips' context menu: "Export spectrum as CSV…", "Save strip picture as PNG…" and
     // "Reference pitch…"; built for the strip, so tests can trigger its actions.
     QMenu* stripMenu(StripSurface which);
-    // The context menu of the polar view's maps and of the octave chart: "Save picture as PNG…" (the
+    // The context menu of the polar maps and of the octave chart: "Save picture as PNG…" (the
     // surface right-clicked) and "Export octave chart as CSV…".
-    QMenu* chartMenu(ChartSurface* chart);
+    QMenu* chartMenu(PaintingSurface* chart);
     // Asks for a file to save into; the save dialog of the settings file's folders, tests replace it.
     AskSaveFileFn askSaveFile;
     // Asks for the reference pitch of A4; nothing when cancelled. Tests replace it.
@@ -104,7 +104,7 @@ class DataPagePanel : public QWidget {
     void exportSpectrum();
     void saveStripPicture(StripSurface which);
     void chooseReferencePitch();
-    void saveChartPicture(ChartSurface* chart);
+    void saveChartPicture(PaintingSurface* chart);
     void exportOctaveChart();
     // Writes a file the user chose, whole or not at all; a failure is told in a message.
     // The loaded voicing's name followed by the rest, the name a save dialog suggests.

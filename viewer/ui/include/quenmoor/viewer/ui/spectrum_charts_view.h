@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quenmoor/viewer/data_page/data_page.h"
-#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 
 #include <QObject>
 
@@ -23,9 +23,9 @@ class SpectrumChartsView : public QObject {
     // names the octave map's black keys as it says.
     void syncVisibility();
 
-    ChartSurface* octaveMap() const { return octaveMap_; }
-    ChartSurface* phaseMap() const { return phaseMap_; }
-    ChartSurface* octaveChart() const { return octaveChart_; }
+    PaintingSurface* octaveMap() const { return octaveMap_; }
+    PaintingSurface* phaseMap() const { return phaseMap_; }
+    PaintingSurface* octaveChart() const { return octaveChart_; }
     QLabel* fundamental() const { return fundamental_; }
     QWidget* blankScale() const { return blankScale_; }
 
@@ -34,9 +34,9 @@ class SpectrumChartsView : public QObject {
     bool flatsShown_ = false;
     QWidget* phaseLinear_;
     QWidget* blankScale_;
-    ChartSurface* octaveMap_;
-    ChartSurface* phaseMap_;
-    ChartSurface* octaveChart_;
+    PaintingSurface* octaveMap_;
+    PaintingSurface* phaseMap_;
+    PaintingSurface* octaveChart_;
     QLabel* fundamental_;
 };
 

@@ -22,13 +22,13 @@ void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts);
 // where 1-pixel lines do not.
 void paintSunkenBorder(QPainter& painter, QSize size);
 
-// A black drawing surface with a 2-pixel sunken border around its drawing area; it keeps what was
+// A black painting surface with a 2-pixel sunken border around its drawing area; it keeps what was
 // painted on its image until it is cleared. Fixed decorations (the surface's circle, lines and
 // labels) lie over the drawing as an overlay, so changing a label never repaints the drawing.
-class ChartSurface : public QWidget {
+class PaintingSurface : public QWidget {
   public:
     // The widget is the drawing area plus the border, 4 px larger each way.
-    ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent);
+    PaintingSurface(int drawingWidth, int drawingHeight, QWidget* parent);
 
     void clear();
     // Paints the list on the drawing in the chart font.

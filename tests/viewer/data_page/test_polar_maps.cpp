@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/data_page/spectrum_charts.h"
+#include "quenmoor/viewer/data_page/polar_maps.h"
 
 #include "chart_fixture.h"
 

@@ -9,7 +9,7 @@
 
 namespace quenmoor {
 
-// The octave map and the phase map of the polar view: 394 × 394 drawing areas around (196, 196).
+// The two polar maps, the octave map and the phase map: 394 × 394 drawing areas around (196, 196).
 inline constexpr int kMapCentre = 196;
 inline constexpr double kMapCircleRadius = 172.5;
 inline constexpr double kMapReach = 172; // length of the peak bin's line

@@ -1,4 +1,4 @@
-#include "quenmoor/viewer/ui/chart_surface.h"
+#include "quenmoor/viewer/ui/painting_surface.h"
 
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/surface_view.h"
@@ -84,21 +84,21 @@ void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
     paintChartTexts(painter, list.texts);
 }
 
-ChartSurface::ChartSurface(int drawingWidth, int drawingHeight, QWidget* parent)
+PaintingSurface::PaintingSurface(int drawingWidth, int drawingHeight, QWidget* parent)
     : QWidget(parent), image_(drawingWidth, drawingHeight, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(drawingWidth + 2 * kBorder, drawingHeight + 2 * kBorder);
     clear();
 }
 
-void ChartSurface::clear() {
+void PaintingSurface::clear() {
     image_.fill(Qt::black);
     background_ = image_;
     drawn_.clear();
     update();
 }
 
-void ChartSurface::draw(const ChartDrawList& list) {
+void PaintingSurface::draw(const ChartDrawList& list) {
     QPainter painter(&image_);
     painter.setFont(chartFont());
     paintChartDrawList(painter, list);
@@ -106,7 +106,7 @@ void ChartSurface::draw(const ChartDrawList& list) {
     update();
 }
 
-void ChartSurface::setDrawing(const Bitmap& picture) {
+void PaintingSurface::setDrawing(const Bitmap& picture) {
     // Painting text later is fastest on the raster engine's own 32-bit format.
     image_ = toImage(picture).convertToFormat(QImage::Format_RGB32);
     background_ = image_;
@@ -114,12 +114,12 @@ void ChartSurface::setDrawing(const Bitmap& picture) {
     update();
 }
 
-void ChartSurface::setOverlay(ChartDrawList overlay) {
+void PaintingSurface::setOverlay(ChartDrawList overlay) {
     overlay_ = std::move(overlay);
     update();
 }
 
-QImage ChartSurface::picture() const {
+QImage PaintingSurface::picture() const {
     QImage shown = image_.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&shown);
     painter.setFont(chartFont());
@@ -127,7 +127,7 @@ QImage ChartSurface::picture() const {
     return shown;
 }
 
-void ChartSurface::paintEvent(QPaintEvent*) {
+void PaintingSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     paintSunkenBorder(painter, size());
