@@ -1,183 +1,170 @@
-// The architecture as the build really is: the Qt-free libraries include no Qt header and link no
-// Qt, nor do their tests; dependencies point one way only, and the main window's libraries never
-// reach the processing window's. The link closures come from the configured build (link_graph.txt).
+// The architecture as the build really is: every library stands in a declared layer (layers.txt)
+// and links only lower ranks of its own window or of none, nothing closes a cycle, the Qt-free
+// libraries and their tests include and link no Qt, every folder of tests is one a layer declares,
+// and the dependency diagram in docs/architecture.md is the one the link graph gives. The checker
+// itself is shown to fail on small graphs and trees made to break each rule.
+
+#include "layering.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include <unistd.h>
 
+namespace quenmoor::architecture {
 namespace {
 
-// The folders whose code builds with the standard library alone.
-const std::vector<std::string> kQtFreeFolders{"analysis",
-                                              "import",
-                                              "rendering",
-                                              "platform/core",
-                                              "viewer/logic",
-                                              "viewer/data_page",
-                                              "processing_window/logic",
-                                              "recorder/logic",
-                                              "live/logic"};
+const fs::path kSource = QUENMOOR_SOURCE_DIR;
 
-bool under(const std::string& folder, const std::string& root) {
-    return folder == root || folder.starts_with(root + "/");
+Layers declaredLayers() {
+    std::ifstream in(kSource / "tests/architecture/layers.txt");
+    return parseLayers(in);
 }
 
-bool qtFree(const std::string& folder) {
-    for (const auto& root : kQtFreeFolders)
-        if (under(folder, root) || under(folder, "tests/" + root)) return true;
-    return under(folder, "tests/architecture");
+LinkGraph builtGraph() {
+    std::ifstream in(fs::path(QUENMOOR_BINARY_DIR) / "link_graph.txt");
+    return parseLinkGraph(in);
 }
 
-std::vector<std::string> qtIncludesUnder(const fs::path& folder) {
-    static const std::regex qtInclude(R"(^\s*#\s*include\s*[<"](Q[A-Za-z]|qt[a-z]*/|Qt[A-Z]))");
-    std::vector<std::string> hits;
-    if (!fs::exists(folder)) return hits;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const auto ext = entry.path().extension().string();
-        if (ext != ".h" && ext != ".hpp" && ext != ".cpp" && ext != ".cc") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number)
-            if (std::regex_search(line, qtInclude))
-                hits.push_back(entry.path().string() + ":" + std::to_string(number) + ": " + line);
-    }
-    return hits;
+Layers layersOf(const std::string& text) {
+    std::istringstream in(text);
+    return parseLayers(in);
 }
 
-struct Target {
-    std::string type;
-    std::string folder;
-    std::vector<std::string> closure; // everything it links, directly or not
+LinkGraph graphOf(const std::string& text) {
+    std::istringstream in(text);
+    return parseLinkGraph(in);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The text between "```mermaid" and the next "```" in the architecture notes, and where it starts.
+struct DiagramBlock {
+    std::string notes;
+    std::size_t start = std::string::npos, end = std::string::npos;
 };
 
-std::map<std::string, Target> readLinkGraph() {
-    std::map<std::string, Target> graph;
-    std::ifstream in(fs::path(QUENMOOR_BINARY_DIR) / "link_graph.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, closure;
-        Target target;
-        std::getline(fields, name, '\t');
-        std::getline(fields, target.type, '\t');
-        std::getline(fields, target.folder, '\t');
-        std::getline(fields, closure);
-        std::istringstream names(closure);
-        for (std::string dep; std::getline(names, dep, ';');)
-            if (!dep.empty()) target.closure.push_back(dep);
-        graph[name] = target;
-    }
-    return graph;
-}
-
-bool isQt(const std::string& name) {
-    return name.starts_with("Qt") || name.find("Qt6") != std::string::npos;
+DiagramBlock diagramBlock(const fs::path& notes) {
+    DiagramBlock block;
+    std::ifstream in(notes, std::ios::binary);
+    block.notes.assign(std::istreambuf_iterator<char>(in), {});
+    const std::string open = "```mermaid\n";
+    const std::size_t at = block.notes.find(open);
+    if (at == std::string::npos) return block;
+    block.start = at + open.size();
+    block.end = block.notes.find("```", block.start);
+    return block;
 }
 
 } // namespace
 
-TEST(Layering, QtFreeFoldersIncludeNoQtHeader) {
-    const fs::path source = QUENMOOR_SOURCE_DIR;
-    for (const auto& root : kQtFreeFolders) {
-        for (const auto& folder : {root, "tests/" + root}) {
-            const auto hits = qtIncludesUnder(source / folder);
-            EXPECT_TRUE(hits.empty()) << folder << " includes Qt:\n" << ::testing::PrintToString(hits);
-        }
-    }
-}
-
-TEST(Layering, QtFreeTargetsAndTheirTestsLinkNoQt) {
-    const auto graph = readLinkGraph();
+TEST(Layering, TheBuildKeepsTheLayers) {
+    const Layers layers = declaredLayers();
+    ASSERT_FALSE(layers.empty()) << "tests/architecture/layers.txt is missing";
+    const LinkGraph graph = builtGraph();
     ASSERT_FALSE(graph.empty()) << "link_graph.txt is missing; configure the build again";
-    for (const char* library :
-         {"quenmoor_analysis", "quenmoor_import", "quenmoor_rendering", "quenmoor_platform_core",
-          "quenmoor_viewer_logic", "quenmoor_viewer_data_page", "quenmoor_processing_window_logic",
-          "quenmoor_recorder_logic", "quenmoor_live_logic"}) {
-        ASSERT_TRUE(graph.contains(library)) << library;
-        EXPECT_TRUE(qtFree(graph.at(library).folder)) << library << " stands in " << graph.at(library).folder;
-    }
-    for (const auto& [name, target] : graph) {
-        if (!qtFree(target.folder)) continue;
-        for (const auto& dep : target.closure) EXPECT_FALSE(isQt(dep)) << name << " links " << dep;
-    }
+    for (const char* library : {"quenmoor_platform_core", "quenmoor_analysis", "quenmoor_import"})
+        EXPECT_TRUE(graph.contains(library)) << library;
+    const std::vector<std::string> faults = linkFaults(layers, graph);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
-TEST(Layering, DependenciesPointOneWay) {
-    const auto graph = readLinkGraph();
-    ASSERT_FALSE(graph.empty());
-    // A target of the first folder may never reach a target of the second.
-    const std::vector<std::pair<std::string, std::string>> forbidden{
-        {"platform", "analysis"},
-        {"platform", "import"},
-        {"platform", "rendering"},
-        {"platform", "viewer"},
-        {"platform", "processing_window"},
-        {"platform", "app"},
-        {"analysis", "import"},
-        {"analysis", "rendering"},
-        {"analysis", "viewer"},
-        {"analysis", "processing_window"},
-        {"analysis", "app"},
-        {"import", "rendering"},
-        {"import", "viewer"},
-        {"import", "processing_window"},
-        {"import", "app"},
-        {"rendering", "viewer"},
-        {"rendering", "processing_window"},
-        {"rendering", "app"},
-        {"viewer", "processing_window"},
-        {"viewer", "app"},
-        {"processing_window", "viewer"},
-        {"processing_window", "app"},
-        {"platform", "recorder"},
-        {"analysis", "recorder"},
-        {"import", "recorder"},
-        {"rendering", "recorder"},
-        {"viewer", "recorder"},
-        {"processing_window", "recorder"},
-        {"recorder", "rendering"},
-        {"recorder", "viewer"},
-        {"recorder", "processing_window"},
-        {"recorder", "app"},
-        // The live analysis stands on the spectral core alone; the recorder shows it.
-        {"platform", "live"},
-        {"analysis", "live"},
-        {"import", "live"},
-        {"rendering", "live"},
-        {"viewer", "live"},
-        {"processing_window", "live"},
-        {"live", "import"},
-        {"live", "rendering"},
-        {"live", "viewer"},
-        {"live", "processing_window"},
-        {"live", "recorder"},
-        {"live", "app"},
+TEST(Layering, TheSourceTreeKeepsTheLayers) {
+    const std::vector<std::string> faults = folderFaults(declaredLayers(), kSource);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+// `cmake --build <build> --target architecture_diagram` writes the diagram into the notes.
+TEST(Layering, TheDiagramIsTheLinkGraphs) {
+    const Layers layers = declaredLayers();
+    const LinkGraph graph = builtGraph();
+    if (!graph.contains("quenmoor_platform_qt"))
+        GTEST_SKIP() << "a build without Qt lacks the windows' layers";
+    const std::string diagram = dependencyDiagram(layers, graph);
+    const fs::path notes = kSource / "docs/architecture.md";
+    DiagramBlock block = diagramBlock(notes);
+    ASSERT_NE(block.end, std::string::npos) << "no ```mermaid block in " << notes;
+    if (std::getenv("QUENMOOR_WRITE_DIAGRAM")) {
+        block.notes.replace(block.start, block.end - block.start, diagram);
+        std::ofstream(notes, std::ios::binary) << block.notes;
+        return;
+    }
+    EXPECT_EQ(block.notes.substr(block.start, block.end - block.start), diagram)
+        << "the diagram in docs/architecture.md is not the link graph's; run the build's "
+           "architecture_diagram target";
+}
+
+TEST(Layering, TheCheckerFindsEveryBrokenRule) {
+    const Layers layers = layersOf("# folder rank kind window tests\n"
+                                   "core 0 std - tests/core\n"
+                                   "qt 1 qt - -\n"
+                                   "lib 1 std - tests/lib\n"
+                                   "wa/logic 2 std a -\n"
+                                   "wb/logic 2 std b -\n"
+                                   "wb/ui 3 qt b -\n"
+                                   "app 4 app - -\n");
+    const std::string sound = "core_lib\tSTATIC_LIBRARY\tcore\t\t\n"
+                              "qt_lib\tSTATIC_LIBRARY\tqt\tQt6::Widgets;core_lib\tQt6::Widgets;core_lib\n"
+                              "lib\tSTATIC_LIBRARY\tlib\tcore_lib\tcore_lib\n"
+                              "wa\tSTATIC_LIBRARY\twa/logic\tcore_lib;lib\tlib\n"
+                              "wb\tSTATIC_LIBRARY\twb/logic\tcore_lib;lib\tlib\n"
+                              "wb_ui\tSTATIC_LIBRARY\twb/ui\tcore_lib;lib;qt_lib;wb\twb;qt_lib\n"
+                              "program\tEXECUTABLE\tapp\tcore_lib;lib;qt_lib;wa;wb;wb_ui\twa;wb_ui\n"
+                              "test_lib\tEXECUTABLE\ttests/lib\tcore_lib;lib\tlib\n";
+    ASSERT_TRUE(linkFaults(layers, graphOf(sound)).empty()) << joined(linkFaults(layers, graphOf(sound)));
+
+    struct Case {
+        const char* rule;
+        std::string target; // one more line of the graph
+        std::string fault;  // found in one of the faults
     };
-    for (const auto& [name, target] : graph) {
-        for (const auto& dep : target.closure) {
-            if (!graph.contains(dep)) continue;
-            const std::string& depFolder = graph.at(dep).folder;
-            for (const auto& [from, to] : forbidden)
-                EXPECT_FALSE(under(target.folder, from) && under(depFolder, to))
-                    << name << " (" << target.folder << ") reaches " << dep << " (" << depFolder << ")";
-        }
+    const Case cases[] = {
+        {"upwards", "core_up\tSTATIC_LIBRARY\tcore\tlib;core_lib\tlib\n", "not a lower rank"},
+        {"sideways", "lib_side\tSTATIC_LIBRARY\tlib\tqt_lib\tqt_lib\n", "not a lower rank"},
+        {"into another window", "wb_ui_2\tSTATIC_LIBRARY\twb/ui\twa;lib;core_lib\twa\n", "another window"},
+        {"a test above its layer", "test_lib_2\tEXECUTABLE\ttests/lib\twa;lib;core_lib\twa\n",
+         "a test links above its layer"},
+        {"Qt-free linking Qt", "lib_qt\tSTATIC_LIBRARY\tlib\tQt6::Core;core_lib\tQt6::Core;core_lib\n",
+         "is Qt-free but links Qt6::Core"},
+        {"undeclared folder", "stray\tSTATIC_LIBRARY\textra\tcore_lib\tcore_lib\n",
+         "which no layer declares"},
+        {"cycle within a layer",
+         "lib_a\tSTATIC_LIBRARY\tlib\tlib_b;core_lib\tlib_b\nlib_b\tSTATIC_LIBRARY\tlib\tlib_a\tlib_a\n",
+         "cycle: lib_a -> lib_b -> lib_a"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> faults = linkFaults(layers, graphOf(sound + c.target));
+        EXPECT_NE(joined(faults).find(c.fault), std::string::npos) << c.rule << ":\n" << joined(faults);
     }
 }
 
-TEST(Layering, DetectorFindsQtIncludes) {
-    const fs::path probe = fs::temp_directory_path() / "quenmoor-layering-probe";
-    fs::create_directories(probe);
-    std::ofstream(probe / "x.cpp") << "#include <vector>\n  #include <QImage>\n#include <QtCore/QString>\n";
-    EXPECT_EQ(qtIncludesUnder(probe).size(), 2u);
-    fs::remove_all(probe);
+TEST(Layering, TheCheckerFindsMissingAndUndeclaredFolders) {
+    const fs::path tree = fs::temp_directory_path() / ("quenmoor-layering-" + std::to_string(::getpid()));
+    fs::remove_all(tree);
+    for (const char* folder : {"core", "tests/core", "lib", "tests/stray"})
+        fs::create_directories(tree / folder);
+    std::ofstream(tree / "lib/a.cpp")
+        << "#include <vector>\n  #include <QImage>\n#include <QtCore/QString>\n";
+    std::ofstream(tree / "tests/core/test_core.cpp") << "\n";
+    std::ofstream(tree / "tests/stray/test_stray.cpp") << "\n";
+    const std::string faults =
+        joined(folderFaults(layersOf("core 0 std - tests/core\nlib 1 std - tests/lib\n"), tree));
+    fs::remove_all(tree);
+    EXPECT_NE(faults.find("tests/lib is declared but missing"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("which no layer declares"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("a.cpp:2:"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("a.cpp:3:"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("a.cpp:1:"), std::string::npos) << faults;
 }
+
+} // namespace quenmoor::architecture
