@@ -2,6 +2,7 @@
 
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/spectrum_bins.h"
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/viewer/data_page/chart_source.h"
 
@@ -10,8 +11,6 @@
 
 namespace quenmoor {
 
-// Hz between consecutive bins of a stored spectrum (32000 / 32768).
-inline constexpr double kBinWidth = 0.9765625;
 // The page looks at positions 1..16384 of the loaded spectrum: 0 Hz up to 15998.046875 Hz.
 inline constexpr int kPageBins = kChartLastPosition;
 // The per-bin arrays span positions 0..32768 like the loaded spectrum; only 1..16384 are written.
