@@ -13,6 +13,11 @@ namespace quenmoor {
 
 namespace {
 
+// Words are loaded from memory and taken apart in code for either byte order; a machine that is
+// neither (mixed-endian) is not supported.
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "the run deflate needs a little- or big-endian machine");
+
 constexpr std::size_t kMinRun = 3, kMaxRun = 258;
 constexpr std::size_t kFarthest = 32768;
 constexpr int kLitLenSymbols = 286, kDistanceSymbols = 30, kCodeLengthSymbols = 19;
@@ -210,7 +215,13 @@ std::size_t runLength(const std::uint8_t* at, std::size_t distance, std::size_t 
         std::uint64_t x, y;
         std::memcpy(&x, at + length, 8);
         std::memcpy(&y, back + length, 8);
-        if (x != y) return length + static_cast<std::size_t>(__builtin_ctzll(x ^ y) / 8);
+        if (x != y) {
+            // The first differing byte in memory is the word's lowest on a little-endian machine,
+            // its highest on a big-endian one.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(x ^ y)
+                                                                       : std::countl_zero(x ^ y);
+            return length + static_cast<std::size_t>(bit / 8);
+        }
         length += 8;
     }
     while (length < most && at[length] == back[length]) ++length;
