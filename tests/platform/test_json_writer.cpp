@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace quenmoor;
 
@@ -50,10 +52,48 @@ TEST(JsonWriter, NumbersReadBackExactlyAndNonFiniteOnesBecomeNull) {
     EXPECT_EQ(json.text(), "[0.3333333333333333,null,null,-9007199254740993]");
 }
 
-TEST(JsonWriter, RefusesMisuse) {
-    JsonWriter twoDocuments;
-    twoDocuments.value(1);
-    EXPECT_THROW(twoDocuments.value(2), std::logic_error);
-    JsonWriter unopened;
-    EXPECT_THROW(unopened.endObject(), std::logic_error);
+// Every way of misusing the writer throws before a byte of invalid JSON is written, and the text
+// of an unfinished document is never handed out.
+TEST(JsonWriter, CannotWriteInvalidJson) {
+    using Step = std::function<void(JsonWriter&)>;
+    const struct {
+        const char* misuse;
+        std::vector<Step> before;
+        Step step;
+    } cases[] = {
+        {"a second document", {[](JsonWriter& j) { j.value(1); }}, [](JsonWriter& j) { j.value(2); }},
+        {"a key at the top", {}, [](JsonWriter& j) { j.key("x"); }},
+        {"a key in an array", {[](JsonWriter& j) { j.beginArray(); }}, [](JsonWriter& j) { j.key("x"); }},
+        {"two keys in a row",
+         {[](JsonWriter& j) { j.beginObject().key("a"); }},
+         [](JsonWriter& j) { j.key("b"); }},
+        {"a value without its key",
+         {[](JsonWriter& j) { j.beginObject(); }},
+         [](JsonWriter& j) { j.value(1); }},
+        {"an object without its key",
+         {[](JsonWriter& j) { j.beginObject().key("a").value(1); }},
+         [](JsonWriter& j) { j.beginObject(); }},
+        {"closing what is not open", {}, [](JsonWriter& j) { j.endObject(); }},
+        {"closing an array as an object",
+         {[](JsonWriter& j) { j.beginArray(); }},
+         [](JsonWriter& j) { j.endObject(); }},
+        {"closing an object as an array",
+         {[](JsonWriter& j) { j.beginObject(); }},
+         [](JsonWriter& j) { j.endArray(); }},
+        {"closing after a key",
+         {[](JsonWriter& j) { j.beginObject().key("a"); }},
+         [](JsonWriter& j) { j.endObject(); }},
+        {"the text of nothing", {}, [](JsonWriter& j) { (void)j.text(); }},
+        {"the text of an open array",
+         {[](JsonWriter& j) { j.beginArray().value(1); }},
+         [](JsonWriter& j) { (void)j.text(); }},
+        {"the text after a key",
+         {[](JsonWriter& j) { j.beginObject().key("a"); }},
+         [](JsonWriter& j) { (void)j.text(); }},
+    };
+    for (const auto& c : cases) {
+        JsonWriter json;
+        for (const Step& step : c.before) step(json);
+        EXPECT_THROW(c.step(json), std::logic_error) << c.misuse;
+    }
 }

@@ -97,9 +97,10 @@ void JsonWriter::beforeValue() {
         afterKey_ = false;
         return;
     }
-    if (!first_.empty()) {
-        if (!first_.back()) text_ += ',';
-        first_.back() = false;
+    if (!open_.empty()) {
+        if (open_.back().closer == '}') throw std::logic_error("a value in a JSON object needs its key");
+        if (!open_.back().first) text_ += ',';
+        open_.back().first = false;
     } else if (!text_.empty()) {
         throw std::logic_error("a JSON document holds one value");
     }
@@ -108,13 +109,20 @@ void JsonWriter::beforeValue() {
 void JsonWriter::open(char bracket) {
     beforeValue();
     text_ += bracket;
-    first_.push_back(true);
+    open_.push_back({bracket == '{' ? '}' : ']', true});
 }
 
 void JsonWriter::close(char bracket) {
-    if (first_.empty() || afterKey_) throw std::logic_error("JSON closed where nothing is open");
-    first_.pop_back();
+    if (open_.empty() || afterKey_ || open_.back().closer != bracket)
+        throw std::logic_error("JSON closed where it is not open, or after a key without its value");
+    open_.pop_back();
     text_ += bracket;
+}
+
+const std::string& JsonWriter::text() const {
+    if (text_.empty() || !open_.empty() || afterKey_)
+        throw std::logic_error("the JSON document is unfinished");
+    return text_;
 }
 
 JsonWriter& JsonWriter::beginObject() {
@@ -138,7 +146,10 @@ JsonWriter& JsonWriter::endArray() {
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-    beforeValue();
+    if (open_.empty() || open_.back().closer != '}' || afterKey_)
+        throw std::logic_error("a JSON key stands only in an object, before its value");
+    if (!open_.back().first) text_ += ',';
+    open_.back().first = false;
     text_ += jsonString(name);
     text_ += ':';
     afterKey_ = true;

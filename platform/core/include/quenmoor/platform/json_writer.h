@@ -14,7 +14,9 @@ std::string jsonString(std::string_view text);
 
 // Writes one JSON document, compact, value by value; objects and arrays nest. Separators come by
 // themselves; inside an object every value follows its key(). Several modules may add their keys
-// to the same object in turn.
+// to the same object in turn. It cannot write invalid JSON: a key outside an object or twice in a
+// row, a value in an object without its key, a close that does not match the open, a second
+// document, or asking for the text of an unfinished one throws std::logic_error.
 class JsonWriter {
   public:
     JsonWriter& beginObject();
@@ -34,15 +36,21 @@ class JsonWriter {
     JsonWriter& value(bool flag);
     JsonWriter& null();
 
-    const std::string& text() const { return text_; }
+    // The whole document; throws while it is unfinished.
+    const std::string& text() const;
 
   private:
+    struct Open {
+        char closer; // '}' for an object, ']' for an array
+        bool first;  // nothing written in it yet
+    };
+
     void beforeValue();
     void open(char bracket);
     void close(char bracket);
 
     std::string text_;
-    std::vector<bool> first_; // per open object or array: nothing written in it yet
+    std::vector<Open> open_;
     bool afterKey_ = false;
 };
 
