@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a release build of Quenmoor and starts it; with --batch it
-# processes the recordings waiting in the Waves folder instead, without windows.
+# processes the recordings waiting in the Waves folder instead, without windows; with --package it
+# builds the Debian package quenmoor_<version>_<arch>.deb in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,15 @@ build=${QUENMOOR_RUN_BUILD:-build/release}
 echo "== run.sh: building $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUENMOOR_BUILD_TESTS=OFF -DQUENMOOR_BUILD_BENCH=OFF
 cmake --build "$build" -j"$(nproc)"
+
+if [ "${1:-}" = "--package" ]; then
+    echo "== run.sh: building the Debian package"
+    (cd "$build" && cpack -G DEB)
+    for deb in "$build"/quenmoor_*.deb; do
+        echo "run.sh: built $deb; install it with: apt install ./$deb"
+    done
+    exit 0
+fi
 
 if [ "${1:-}" = "--batch" ]; then
     shift

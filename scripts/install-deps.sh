@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-dev
     xvfb pulseaudio pulseaudio-utils sox
     fonts-liberation
+    help2man cmark-gfm dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

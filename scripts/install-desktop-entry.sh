@@ -18,16 +18,7 @@ if ours "$icon" "Quenmoor's icon"; then
     cp app/gui/quenmoor.svg "$icon"
 fi
 if ours "$entry" "$marker"; then
-    cat > "$entry" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Quenmoor
-GenericName=Harmonic analysis of a voice
-Comment=Record a voice and explore its harmonics
-Exec="$program"
-Icon=quenmoor
-Terminal=false
-Categories=AudioVideo;Audio;Education;
-$marker
-DESKTOP
+    # The installed package's entry, starting this program instead.
+    text=$(cat packaging/quenmoor.desktop.in)
+    printf '%s\n%s\n' "${text//@QUENMOOR_EXEC@/\"$program\"}" "$marker" >"$entry"
 fi
