@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ source, builds Quenmoor and runs
-# every test through CTest. Then builds the Qt-free libraries again with Clang under
+# every test through CTest; installs that build into a DESTDIR and checks it and the Debian package
+# made from it. Then builds the Qt-free libraries again with Clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there, and fuzzes recording
 # intake for a minute. Any failure or report stops it.
 set -euo pipefail
@@ -44,6 +45,9 @@ fi
 
 section "running tests in $build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+section "installing from $build into a DESTDIR, building the Debian package and validating them"
+./scripts/check-package.sh "$build"
 
 # One Clang build carries the sanitizers and the fuzzing instrumentation, so the Qt-free code is
 # compiled by a second compiler, checked at run time and fuzzed for the price of one build.
