@@ -37,8 +37,9 @@ bool PeriodicityFinder::holdsTwoPitches(double period) const {
     for (int part = 2; part <= 4 && period / part >= shortestLag_; ++part) {
         for (int from : {0, half}) {
             const double whole = stretchClarity(centred_, from, from + half, period);
-            if (stretchClarity(centred_, from, from + half, period / part) >= kMaximumShare * whole)
-                return true;
+            const double fraction = stretchClarity(centred_, from, from + half, period / part);
+            // A silent half (the sound has just begun) repeats at no period at all.
+            if (fraction >= kVoicedClarity && fraction >= kMaximumShare * whole) return true;
         }
     }
     return false;
