@@ -5,7 +5,7 @@
 // watching the outputs costs: setting the watch up at start-up, and each look of its timer.
 
 #include "bench_support.h"
-#include "quenmoor/platform/qt/output_watch.h"
+#include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/sound_player.h"
 #include "quenmoor/rendering/rendering_channels.h"
 #include "quenmoor/rendering/rendering_computation.h"

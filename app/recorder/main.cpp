@@ -2,12 +2,12 @@
 // 16-bit). "Record" in the processing window starts it with the recording template's full path as
 // its only argument; recordings are saved beside the template, in the Waves folder.
 
+#include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/recorder/ui/recorder_window.h"
 #include "quenmoor/version/program_version.h"
 
 #include <QApplication>
-#include <QMediaDevices>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -52,13 +52,6 @@ int main(int argc, char** argv) {
     state.recordingTemplate =
         argc > 1 ? std::filesystem::path(argv[1]) : quenmoor::defaultRootFolder().waves() / "(voice32k).wav";
 
-    // The default input first, then the others in the system's order.
-    QList<QAudioDevice> inputs;
-    const QAudioDevice preferred = QMediaDevices::defaultAudioInput();
-    if (!preferred.isNull()) inputs.append(preferred);
-    for (const QAudioDevice& input : QMediaDevices::audioInputs())
-        if (input.id() != preferred.id()) inputs.append(input);
-
     QWidget* dialogParent = nullptr;
     quenmoor::RecorderHooks hooks;
     hooks.message = [&](const std::string& text) {
@@ -69,7 +62,9 @@ int main(int argc, char** argv) {
                                      QString::fromStdString(question)) == QMessageBox::Yes;
     };
 
-    quenmoor::RecorderWindow window(state, hooks, inputs);
+    // The default input first, then the others in the system's order; the list follows them.
+    quenmoor::RecorderWindow window(state, hooks, quenmoor::DeviceWatch::present(QAudioDevice::Input));
+    window.followInputs();
     dialogParent = &window;
     window.show();
     window.raise();

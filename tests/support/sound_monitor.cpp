@@ -134,6 +134,19 @@ bool unloadModule(std::string& module) {
 
 } // namespace
 
+EndlessSound::EndlessSound(std::function<std::int16_t(std::int64_t)> sample) : sample_(std::move(sample)) {
+    open(QIODevice::ReadOnly);
+}
+
+qint64 EndlessSound::readData(char* data, qint64 maxSize) {
+    const qint64 count = maxSize / 2;
+    for (qint64 i = 0; i < count; ++i, ++index_) {
+        const std::int16_t value = sample_(index_);
+        std::memcpy(data + 2 * i, &value, 2);
+    }
+    return count * 2;
+}
+
 TemporaryOutput::TemporaryOutput() {
     module_ = loadModule("module-null-sink sink_name=quenmoor_sink_gone "
                          "sink_properties=device.description=Quenmoor_Test_Gone");

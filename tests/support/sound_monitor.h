@@ -6,6 +6,7 @@
 // depends on how fast the machine is.
 
 #include <QAudioDevice>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 class QAudioSource;
-class QIODevice;
 
 namespace quenmoor {
 class SoundPlayer;
@@ -79,6 +79,22 @@ class MonitorRecorder {
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
     std::vector<std::int16_t> samples_;
+};
+
+// An endless mono 16-bit sound for an output to pull from: sample i is sample(i).
+class EndlessSound : public QIODevice {
+  public:
+    explicit EndlessSound(std::function<std::int16_t(std::int64_t)> sample);
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return 1 << 16; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    std::function<std::int16_t(std::int64_t)> sample_;
+    std::int64_t index_ = 0;
 };
 
 // A fourth output, "Quenmoor_Test_Gone", added to the server for one test (as plugging in would);

@@ -1,5 +1,10 @@
 #include "quenmoor/recorder/ui/recorder_window.h"
 
+#include "quenmoor/platform/qt/device_watch.h"
+#include "quenmoor/recorder/ui/live_view.h"
+
+#include "input_samples.h"
+
 #include <QAudioSource>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace quenmoor {
@@ -32,8 +38,8 @@ QAudioFormat voiceFormat() {
 RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<QAudioDevice> inputs,
                                QWidget* parent)
     : QWidget(parent), state_(state), hooks_(std::move(hooks)), inputs_(std::move(inputs)),
-      inputList_(new QComboBox(this)), recordButton_(new QPushButton(tr("Record"), this)),
-      levelMeter_(new QProgressBar(this)),
+      inputList_(new QComboBox(this)), liveView_(new LiveView(this)),
+      recordButton_(new QPushButton(tr("Record"), this)), levelMeter_(new QProgressBar(this)),
       clipLabel_(new QLabel(tr("Clipping: turn the input down or move back"), this)),
       timeLabel_(new QLabel(this)), nameEdit_(new QLineEdit(this)),
       saveButton_(new QPushButton(tr("Save"), this)), statusLabel_(new QLabel(this)),
@@ -46,8 +52,9 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
     nameEdit_->setPlaceholderText(tr("Name of the recording"));
     statusLabel_->setWordWrap(true);
 
+    auto* inputRow = new QFormLayout;
+    inputRow->addRow(tr("Input:"), inputList_);
     auto* form = new QFormLayout;
-    form->addRow(tr("Input:"), inputList_);
     form->addRow(tr("Level:"), levelMeter_);
     form->addRow(QString(), clipLabel_);
     form->addRow(tr("Length:"), timeLabel_);
@@ -56,10 +63,18 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
     saveRow->addWidget(saveButton_);
     form->addRow(tr("Save as:"), saveRow);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputRow);
+    layout->addWidget(liveView_, 1);
     layout->addLayout(form);
     layout->addWidget(recordButton_);
     layout->addWidget(statusLabel_);
-    resize(460, 220);
+    resize(960, 720);
+
+    // Choosing an input, even the one chosen already, makes the live view listen to it.
+    connect(inputList_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < inputs_.size()) liveView_->listen(inputs_[index]);
+    });
+    liveView_->listen(inputs_.isEmpty() ? QAudioDevice() : inputs_.front());
 
     connect(recordButton_, &QPushButton::clicked, this,
             [this] { state_.recording ? stopRecording() : startRecording(); });
@@ -90,8 +105,45 @@ RecorderWindow::~RecorderWindow() {
 
 bool RecorderWindow::chooseInput(const QString& description) {
     const int index = inputList_->findText(description);
-    if (index >= 0) inputList_->setCurrentIndex(index);
+    if (index >= 0) {
+        inputList_->setCurrentIndex(index);
+        liveView_->listen(inputs_[index]);
+    }
     return index >= 0;
+}
+
+void RecorderWindow::setInputs(QList<QAudioDevice> inputs) {
+    const QAudioDevice chosen =
+        inputList_->currentIndex() >= 0 ? inputs_[inputList_->currentIndex()] : QAudioDevice();
+    const bool hadNone = inputs_.isEmpty();
+    inputs_ = std::move(inputs);
+    inputList_->clear();
+    for (const QAudioDevice& input : inputs_) inputList_->addItem(input.description());
+    const auto kept = std::find_if(inputs_.begin(), inputs_.end(),
+                                   [&](const QAudioDevice& d) { return d.id() == chosen.id(); });
+    if (kept != inputs_.end() && !chosen.isNull()) {
+        inputList_->setCurrentIndex(static_cast<int>(kept - inputs_.begin()));
+    } else if (!inputs_.isEmpty() && (hadNone || chosen.isNull())) {
+        liveView_->listen(inputs_.front());
+    } else if (!chosen.isNull()) {
+        liveView_->freeze(tr("The input \"%1\" is gone; the view is frozen. Choose an input from the list.")
+                              .arg(chosen.description()));
+    } else {
+        liveView_->listen(QAudioDevice());
+    }
+    if (statusLabel_->text().isEmpty() || hadNone)
+        statusLabel_->setText(
+            inputs_.isEmpty()
+                ? tr("No sound input was found. Connect a microphone, then start the recorder again.")
+                : tr("Recordings are saved in %1").arg(QString::fromStdString(state_.folder().string())));
+    sync();
+}
+
+void RecorderWindow::followInputs() {
+    if (inputWatch_) return;
+    inputWatch_ = new DeviceWatch(QAudioDevice::Input, this);
+    connect(inputWatch_, &DeviceWatch::changed, this,
+            [this] { setInputs(DeviceWatch::present(QAudioDevice::Input)); });
 }
 
 void RecorderWindow::startRecording() {
@@ -146,6 +198,7 @@ bool RecorderWindow::save(const QString& name) {
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* event) {
+    liveView_->stop();
     releaseInput();
     EndRecording(state_);
     QWidget::closeEvent(event);
@@ -154,14 +207,7 @@ void RecorderWindow::closeEvent(QCloseEvent* event) {
 void RecorderWindow::takeAvailable() {
     if (!stream_ || !state_.recording) return;
     partial_ += stream_->readAll();
-    const int frameBytes = format_.bytesPerFrame();
-    const int sampleBytes = format_.bytesPerSample();
-    if (frameBytes <= 0 || sampleBytes <= 0) return;
-    const qsizetype whole = partial_.size() / frameBytes * frameBytes;
-    std::vector<float> samples(static_cast<std::size_t>(whole / sampleBytes));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = format_.normalizedSampleValue(partial_.constData() + i * sampleBytes);
-    partial_.remove(0, whole);
+    const std::vector<float> samples = takeWholeFrames(partial_, format_);
     TakeCaptured(state_, samples);
 }
 

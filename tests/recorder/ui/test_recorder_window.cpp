@@ -7,6 +7,7 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/recorder/ui/recorder_window.h"
 
+#include "sound_monitor.h"
 #include "test_support.h"
 
 #include <QAudioSink>
@@ -27,29 +28,6 @@ namespace {
 
 constexpr double kToneHz = 1000;
 constexpr int kToneRate = 48000;
-
-// An endless sine tone, mono 16-bit, for an output to pull from.
-class Tone : public QIODevice {
-  public:
-    Tone() { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return 1 << 16; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 count = maxSize / 2;
-        for (qint64 i = 0; i < count; ++i, ++index_) {
-            const double value = 16000 * std::sin(2 * std::numbers::pi * kToneHz * index_ / kToneRate);
-            const auto sample = static_cast<std::int16_t>(std::nearbyint(value));
-            std::memcpy(data + 2 * i, &sample, 2);
-        }
-        return count * 2;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    std::int64_t index_ = 0;
-};
 
 std::optional<QAudioDevice> findDevice(const QList<QAudioDevice>& devices, const QString& description) {
     for (const auto& d : devices)
@@ -86,7 +64,10 @@ TEST_F(RecorderWindowTest, RecordsATonePlayedIntoTheServerAsAVoiceRecording) {
     format.setSampleRate(kToneRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    Tone tone;
+    test::EndlessSound tone([](std::int64_t i) {
+        return static_cast<std::int16_t>(
+            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kToneRate)));
+    });
     QAudioSink sink(*output, format);
     sink.start(&tone);
 

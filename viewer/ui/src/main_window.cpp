@@ -3,7 +3,7 @@
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/qt/image_view.h"
 #include "quenmoor/platform/qt/logical_layout.h"
-#include "quenmoor/platform/qt/output_watch.h"
+#include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/sound_player.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page_opening.h"

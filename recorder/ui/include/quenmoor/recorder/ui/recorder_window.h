@@ -21,9 +21,12 @@ class QTimer;
 
 namespace quenmoor {
 
-// The recorder's window: a choice of sound input, "Record"/"Stop", a level meter with a clipping
-// warning, the elapsed time, and a name to save the recording under. It records mono 32000 Hz
-// 16-bit where the input offers it, and converts from the input's own format where not.
+class DeviceWatch;
+class LiveView;
+
+// The recorder's window: a choice of sound input, the live view of what it hears, "Record"/"Stop", a
+// level meter with a clipping warning, the elapsed time, and a name to save the recording under. It records
+// mono 32000 Hz 16-bit where the input offers it, and converts from the input's own format where not.
 class RecorderWindow : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,12 @@ class RecorderWindow : public QWidget {
 
     // Chooses the input with this description; false when there is none.
     bool chooseInput(const QString& description);
+    // The inputs present now, the one to choose first in front: the list keeps its choice where that
+    // input is still there; the live view freezes under a notice where it is gone.
+    void setInputs(QList<QAudioDevice> inputs);
+    // From now on the input list follows the system's inputs as they come and go.
+    void followInputs();
+    LiveView* liveView() const { return liveView_; }
     // "Record": starts capturing from the chosen input; a missing input or one that cannot be opened
     // or gives no sound is told through the message hook and leaves the window ready again.
     void startRecording();
@@ -64,6 +73,8 @@ class RecorderWindow : public QWidget {
     QByteArray partial_; // the bytes of an incomplete frame, kept for the next read
 
     QComboBox* inputList_;
+    LiveView* liveView_;
+    DeviceWatch* inputWatch_ = nullptr;
     QPushButton* recordButton_;
     QProgressBar* levelMeter_;
     QLabel* clipLabel_;
