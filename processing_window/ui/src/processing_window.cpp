@@ -5,6 +5,7 @@
 #include "quenmoor/platform/qt/program_starter.h"
 #include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/platform/qt/surface_view.h"
+#include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 
 #include <QApplication>
@@ -165,6 +166,7 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
     hooks_.convertToPng = convertBitmapsToPng;
+    addUserGuideKey(this, [this](const std::string& text) { hooks_.message(text); });
     hooks_.startProgram = [](const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& workingFolder) {
         return startProgram(program, arguments, workingFolder);

@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -260,6 +262,33 @@ TEST_F(MainWindowTest, ExitEjectsThePlayersThenEnds) {
     form->hooks().endProgram = [&] { steps.push_back("end"); };
     QTest::mouseClick(form->findChild<QPushButton*>("Done"), Qt::LeftButton);
     EXPECT_THAT(steps, ElementsAre("eject", "end"));
+}
+
+// F1 in either window opens the user guide found beside the program: in the build, the clone's
+// docs/ linked where the package installs the guide. A browser widget stands in for the desktop's
+// opener and takes the guide's address.
+TEST_F(MainWindowTest, F1InEitherWindowOpensTheUserGuide) {
+    QTextBrowser opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "setSource");
+    std::vector<std::string> messages;
+    const auto pressF1 = [&](QWidget& window, std::function<void(const std::string&)>& message) {
+        message = [&](const std::string& text) { messages.push_back(text); };
+        opener.setSource({});
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F1);
+    };
+    const fs::path guide = fs::path(QUENMOOR_BINARY_DIR) / "share/quenmoor/user-guide/user-guide.md";
+
+    form = std::make_unique<MainWindow>(program);
+    pressF1(*form, form->hooks().message);
+    EXPECT_EQ(fs::path(opener.source().toLocalFile().toStdString()), guide);
+    ProcessingWindow processing(program);
+    pressF1(processing, processing.hooks().message);
+    EXPECT_EQ(fs::path(opener.source().toLocalFile().toStdString()), guide);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_THAT(messages, ElementsAre());
 }
 
 } // namespace

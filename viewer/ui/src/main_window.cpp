@@ -5,6 +5,7 @@
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/sound_player.h"
+#include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/gallery.h"
@@ -149,6 +150,7 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
     hooks_.views = gallery_;
+    addUserGuideKey(this, [this](const std::string& text) { hooks_.message(text); });
     RenderingChannels& rendering = state_.channels.rendering;
     hooks_.resetChannels = [&rendering] { ResetChannelsForLoad(rendering); };
     hooks_.resetDensities = [&rendering] { ZeroChannelDensities(rendering); };
