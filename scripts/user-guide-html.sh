@@ -23,7 +23,10 @@ pre { padding: 0.5em; overflow-x: auto; }
 </head>
 <body>
 HEAD
-    cmark-gfm --extension table --extension autolink "$guide"
+    # Headings get the anchors the guide's contents link to, as Markdown viewers make them.
+    cmark-gfm --extension table --extension autolink "$guide" |
+        perl -pe 's{<(h[1-3])>(.*?)</h[1-3]>}{my ($h, $t) = ($1, $2); (my $id = lc $t) =~ s/<[^>]*>//g;
+            $id =~ s/[^a-z0-9 -]//g; $id =~ s/ /-/g; "<$h id=\"$id\">$t</$h>"}ge'
     printf '</body>\n</html>\n'
 } >"$output.part"
 mv "$output.part" "$output"
