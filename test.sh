@@ -2,8 +2,8 @@
 # Installs what is missing, checks the formatting of every C++ source, builds Quenmoor and runs
 # every test through CTest; installs that build into a DESTDIR and checks it and the Debian package
 # made from it. Then builds the Qt-free libraries again with Clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there, and fuzzes recording
-# intake for a minute. Any failure or report stops it.
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there, fuzzes recording
+# intake for a minute and taking sound files in for half a minute. Any failure or report stops it.
 set -euo pipefail
 cd "$(dirname "$0")"
 started=$SECONDS
@@ -65,18 +65,26 @@ export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$clang_build" --output-on-failure -j"$(nproc)"
 
 fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-60}
-fuzz_work="$clang_build/fuzz/recording_intake"
-section "fuzzing recording intake for $fuzz_seconds s (log: $fuzz_work/log.txt)"
-# New inputs go to the build's own corpus; the committed seeds are only read.
-mkdir -p "$fuzz_work/corpus" "$fuzz_work/crashes"
-if ! "$clang_build/fuzz/fuzz_recording_intake" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-    -artifact_prefix="$fuzz_work/crashes/" "$fuzz_work/corpus" fuzz/corpus/recording_intake \
-    >"$fuzz_work/log.txt" 2>&1; then
-    tail -n 60 "$fuzz_work/log.txt"
-    echo "fuzz_recording_intake failed; the input that did it is in $fuzz_work/crashes/" >&2
-    exit 1
-fi
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_work/log.txt")
-echo "fuzz_recording_intake: ${executions:-?} executions in $fuzz_seconds s, no failure"
+# fuzz NAME SECONDS [OPTION...]: runs fuzz/fuzz_NAME over its committed seeds for SECONDS.
+fuzz() {
+    local name=$1 seconds=$2
+    shift 2
+    local work="$clang_build/fuzz/$name"
+    section "fuzzing $name for $seconds s (log: $work/log.txt)"
+    # New inputs go to the build's own corpus; the committed seeds are only read.
+    mkdir -p "$work/corpus" "$work/crashes"
+    if ! "$clang_build/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$@" \
+        -artifact_prefix="$work/crashes/" "$work/corpus" "fuzz/corpus/$name" >"$work/log.txt" 2>&1; then
+        tail -n 60 "$work/log.txt"
+        echo "fuzz_$name failed; the input that did it is in $work/crashes/" >&2
+        exit 1
+    fi
+    local executions
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt")
+    echo "fuzz_$name: ${executions:-?} executions in $seconds s, no failure"
+}
+fuzz recording_intake "$fuzz_seconds"
+# Any sound file is imported or refused within 200 MB and a few seconds.
+fuzz import "${QUENMOOR_FUZZ_IMPORT_SECONDS:-30}" -rss_limit_mb=200 -timeout=10 -max_len=65536
 
 section "all passed in $((SECONDS - started)) s"

@@ -85,33 +85,42 @@ std::string canonicalHeaderText(const fs::path& path) {
 
 } // namespace
 
-DecodedAudio decodeAudioFile(const fs::path& path) {
+SoundFileReader::SoundFileReader(const fs::path& path) : path_(path) {
     SF_INFO info;
     std::string error;
-    const SndfileHandle file = openForReading(path, info, error);
+    SndfileHandle file = openForReading(path, info, error);
     if (!file) throw ImportError(quoted(path) + " cannot be read as sound: " + error);
     if (info.channels < 1 || info.samplerate < 1)
         throw ImportError(quoted(path) + " cannot be read as sound: it declares no channel or no rate");
+    rate_ = info.samplerate;
+    channels_ = info.channels;
+    declaredFrames_ = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0;
+    file_ = file.release();
+}
 
-    DecodedAudio audio;
-    audio.sampleRate = info.samplerate;
-    audio.channels = info.channels;
-    // The declared length is only a hint (some streams do not know it): read until the end.
-    constexpr sf_count_t kBlockFrames = 65536;
-    if (info.frames > 0 && info.frames < (sf_count_t{1} << 31))
-        audio.samples.reserve(static_cast<std::size_t>(info.frames) *
-                              static_cast<std::size_t>(info.channels));
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames) *
-                             static_cast<std::size_t>(info.channels));
+SoundFileReader::~SoundFileReader() {
+    sf_close(static_cast<SNDFILE*>(file_));
+}
+
+std::span<const float> SoundFileReader::read(std::size_t maxSamples) {
+    const auto channels = static_cast<std::size_t>(channels_);
+    const std::size_t frames = std::max<std::size_t>(maxSamples / channels, 1);
+    block_.resize(frames * channels);
+    auto* file = static_cast<SNDFILE*>(file_);
+    const sf_count_t got = sf_readf_float(file, block_.data(), static_cast<sf_count_t>(frames));
+    if (got <= 0 && sf_error(file) != SF_ERR_NO_ERROR)
+        throw ImportError(quoted(path_) + " could not be decoded to its end: " + sf_strerror(file));
+    return std::span<const float>(block_).first(got > 0 ? static_cast<std::size_t>(got) * channels : 0);
+}
+
+DecodedAudio decodeAudioFile(const fs::path& path) {
+    SoundFileReader reader(path);
+    DecodedAudio audio{reader.sampleRate(), reader.channels(), {}};
     for (;;) {
-        const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
-        if (got <= 0) break;
-        audio.samples.insert(audio.samples.end(), block.begin(),
-                             block.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
+        const std::span<const float> block = reader.read(std::size_t{1} << 18);
+        if (block.empty()) return audio;
+        audio.samples.insert(audio.samples.end(), block.begin(), block.end());
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
-        throw ImportError(quoted(path) + " could not be decoded to its end: " + sf_strerror(file.get()));
-    return audio;
 }
 
 std::string describeSoundFormat(const fs::path& path) {

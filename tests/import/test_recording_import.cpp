@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
@@ -161,6 +164,79 @@ TEST_F(RecordingImport, SameFileConvertsToTheSameBytes) {
     const ImportResult second = importRecording(source, waves());
     EXPECT_EQ(second.fileName, "again (2).wav");
     EXPECT_EQ(test::readFile(waves() / first.fileName), test::readFile(waves() / second.fileName));
+}
+
+// Nothing but folders (and no hidden temporary) is left in the Waves folder.
+bool noFileIn(const fs::path& folder) {
+    return std::none_of(fs::directory_iterator(folder), fs::directory_iterator(),
+                        [](const fs::directory_entry& e) { return e.is_regular_file(); });
+}
+
+TEST_F(RecordingImport, RefusesDamagedFilesBeforeDecodingAndLeavesNothingBehind) {
+    // 88 KB of 16-bit sound that declares 1 Hz would become days of recording: refused by its rate.
+    test::writeFile(sources.path() / "one hertz.wav",
+                    test::waveFile(1, 1, 16, std::vector<std::uint8_t>(88000, 7)));
+    test::writeFile(sources.path() / "too fast.wav",
+                    test::waveFile(2, 800000, 16, std::vector<std::uint8_t>(800, 7)));
+    // A float file with a sample that is no number would leave a gap of silence after resampling.
+    const auto floatFile = [&](const char* name, float bad) {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open((sources.path() / name).c_str(), SFM_WRITE, &info);
+        std::vector<float> samples(44100, 0.25f);
+        samples[22050] = bad;
+        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(file);
+    };
+    floatFile("nan.wav", std::numeric_limits<float>::quiet_NaN());
+    floatFile("infinite.wav", std::numeric_limits<float>::infinity());
+
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"one hertz.wav", "rate of 1 Hz; only sounds from 1000 to 768000 Hz"},
+                 {"too fast.wav", "rate of 800000 Hz"},
+                 {"nan.wav", "not numbers (NaN or infinite), the first at 0.500 s"},
+                 {"infinite.wav", "not numbers (NaN or infinite), the first at 0.500 s"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            importRecording(sources.path() / c.name, waves());
+            ADD_FAILURE() << "taken in";
+        } catch (const ImportError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(std::string("\"") + c.name + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        }
+        EXPECT_TRUE(noFileIn(waves()));
+    }
+}
+
+TEST_F(RecordingImport, TwoImportsOfOneNameAtOnceBothArriveWhole) {
+    test::TempFolder other;
+    const auto first = test::voiceFile(test::sineSamples(20000, 100, 20000, 9000));
+    const auto second = test::voiceFile(test::sineSamples(30000, 300, 30000, 5000));
+    test::writeFile(sources.path() / "Take.wav", first);
+    test::writeFile(other.path() / "Take.wav", second);
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
+        std::thread a([&] { importRecording(sources.path() / "Take.wav", waves()); });
+        std::thread b([&] { importRecording(other.path() / "Take.wav", waves()); });
+        a.join();
+        b.join();
+    }
+    int firsts = 0;
+    int seconds = 0;
+    for (const auto& [name, bytes] : test::filesUnder(waves())) {
+        if (name.rfind("Ephemeral", 0) == 0) continue;
+        EXPECT_NE(name[0], '.') << name;
+        firsts += bytes == first;
+        seconds += bytes == second;
+    }
+    EXPECT_EQ(firsts, kRounds);
+    EXPECT_EQ(seconds, kRounds);
 }
 
 TEST(FreeRecordingName, DropsLeadingDotsSoTheRecordingIsListed) {

@@ -12,6 +12,9 @@
 #include <map>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace quenmoor;
 
@@ -115,4 +118,29 @@ TEST(SupportFiles, AFileIsReplacedWholeOrLeftAsItWas) {
     for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"d", "f.txt"}));
+}
+
+TEST(SupportFiles, EveryStartSweepsTheTemporariesOfProgramsThatEnded) {
+    test::TempFolder folder;
+    const RootFolder root{folder.path()};
+    ensureInstalledLayout(root);
+    createFolder(root.completed());
+    // A process that has ended, and this one, still writing.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(child) + "-1.part";
+    const std::string running = std::to_string(::getpid()) + "-1.part";
+    for (const fs::path& file :
+         {root.waves() / (".import." + ended), root.completed() / (".arriving." + ended),
+          root.waves() / (".import." + running), root.waves() / ".kept.part", root.waves() / "Take.1-2.part"})
+        test::writeFile(file, {1});
+
+    ensureInstalledLayout(root);
+
+    EXPECT_FALSE(fs::exists(root.waves() / (".import." + ended)));
+    EXPECT_FALSE(fs::exists(root.completed() / (".arriving." + ended)));
+    EXPECT_TRUE(fs::exists(root.waves() / (".import." + running)));
+    EXPECT_TRUE(fs::exists(root.waves() / ".kept.part"));
+    EXPECT_TRUE(fs::exists(root.waves() / "Take.1-2.part"));
 }

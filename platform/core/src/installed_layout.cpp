@@ -1,5 +1,6 @@
 #include "quenmoor/platform/installed_layout.h"
 
+#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/wav_header.h"
 
@@ -72,6 +73,9 @@ fs::path ensureVoicingTemplate(const RootFolder& root) {
 void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> more) {
     for (const fs::path& folder : {root.waves(), root.ephemeral(), root.matrices(), root.source()})
         if (!fs::is_directory(folder)) createFolder(folder);
+    // What a program killed halfway through writing a file left behind.
+    for (const fs::path& folder : {root.waves(), root.completed(), root.ephemeral(), root.source()})
+        sweepStaleTemporaries(folder);
 
     // One bad file must not keep the others from being made right.
     std::vector<std::string> failures;

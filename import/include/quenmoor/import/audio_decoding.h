@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,8 +27,35 @@ struct DecodedAudio {
     }
 };
 
-// Decodes any sound file the decoder knows: WAV of any rate, channel count and sample format, AIFF,
-// FLAC, Ogg Vorbis, Opus and MP3. Throws ImportError when the file cannot be read as sound.
+// Reads any sound file the decoder knows a block at a time: WAV of any rate, channel count and
+// sample format, AIFF, FLAC, Ogg Vorbis, Opus and MP3.
+class SoundFileReader {
+  public:
+    // Throws ImportError when the file cannot be read as sound.
+    explicit SoundFileReader(const std::filesystem::path& path);
+    ~SoundFileReader();
+    SoundFileReader(const SoundFileReader&) = delete;
+    SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+    int sampleRate() const { return rate_; }
+    int channels() const { return channels_; }
+    // The length the file declares, in frames: only a hint, a damaged or hostile file may lie.
+    std::uint64_t declaredFrames() const { return declaredFrames_; }
+    // The next frames, interleaved, full scale at ±1, at most maxSamples values; empty at the end.
+    // Throws ImportError when the file cannot be decoded to its end.
+    std::span<const float> read(std::size_t maxSamples);
+
+  private:
+    std::filesystem::path path_;
+    void* file_ = nullptr;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::uint64_t declaredFrames_ = 0;
+    std::vector<float> block_;
+};
+
+// Decodes a whole sound file into memory with SoundFileReader. Throws ImportError when the file
+// cannot be read as sound.
 DecodedAudio decodeAudioFile(const std::filesystem::path& path);
 
 // The file's format as the user reads it, e.g. "44100 Hz, 2 channels, 16-bit" or "48000 Hz, 1

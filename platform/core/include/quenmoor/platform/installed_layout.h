@@ -23,7 +23,8 @@ struct LayoutFile {
 // "(voice32k).wav", device.cfg and visuals.txt; then the caller's further files (the program adds
 // its rendering files this way). The templates and the checked further files are also checked, and
 // a truncated or foreign one is written again; device.cfg and visuals.txt belong to the user once
-// they exist and are never rewritten. Every file is written whole or not at all. Throws FileError,
+// they exist and are never rewritten. Every file is written whole or not at all. Hidden temporary
+// files that programs no longer running left in these folders are removed. Throws FileError,
 // after trying every file, when something could not be made right.
 void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> more = {});
 
