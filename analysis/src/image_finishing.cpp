@@ -1,6 +1,7 @@
 #include "quenmoor/analysis/image_finishing.h"
 
 #include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/png_writer.h"
 
@@ -83,30 +84,28 @@ void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks, bool&
 
         // The recording is copied into Completed under a hidden name before the voicing is put in
         // place, so that a recording gone or unreadable by now fails the run with the old voicing
-        // still whole; once the voicing is in place the copy takes the recording's name.
+        // still whole; once the voicing is in place the copy takes the recording's name, or the
+        // first free one after it ("Take (2).wav"): an earlier take there is never replaced. The copy
+        // is on the disk before the recording leaves the Waves folder.
         const std::filesystem::path recording = root.waves() / work.recordingFile;
-        // Named after the staging folder, so that two recordings finishing at once never share it.
-        const std::string hidden =
-            work.stagingFolder.empty() ? ".arriving" : work.stagingFolder.filename().string();
-        const std::filesystem::path arriving = root.completed() / (hidden + ".part");
-        copyFileReplacing(recording, arriving);
+        TemporaryFile arriving(root.completed(), "arriving");
+        arriving.appendContentsOf(recording);
         hooks.letEventsRun();
         if (!work.stagingFolder.empty()) {
-            try {
-                CommitVoicingFolder(root, work.voicing, work.stagingFolder, hooks);
-            } catch (const FileError&) {
-                deleteFile(arriving);
-                throw;
-            }
+            CommitVoicingFolder(root, work.voicing, work.stagingFolder, hooks);
             voicingCommitted = true;
         }
         hooks.letEventsRun();
 
-        std::error_code ec;
-        std::filesystem::rename(arriving, root.completed() / work.recordingFile, ec);
-        if (ec)
+        const std::filesystem::path name = work.recordingFile;
+        try {
+            arriving.publish(
+                [&](int n) { return numberedName(name.stem().string(), name.extension().string(), n); });
+        } catch (const FileError& e) {
             throw FileError("move into the Completed folder", recording,
-                            ec.message() + "; the voicing was made, the recording stays in the Waves folder");
+                            std::string(e.what()) +
+                                "; the voicing was made, the recording stays in the Waves folder");
+        }
         hooks.letEventsRun();
         deleteFile(recording);
         hooks.letEventsRun();

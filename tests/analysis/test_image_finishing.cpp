@@ -85,11 +85,17 @@ TEST_F(FinishImagesTest, LeavesTheDataFilesAndNinePngsAndMovesTheRecording) {
     EXPECT_GT(yields, 9); // the window stays responsive between the steps
 }
 
-TEST_F(FinishImagesTest, ReplacesARecordingOfTheSameNameInCompleted) {
+// An earlier take of the same name in Completed is the user's original: the new one arrives beside it.
+TEST_F(FinishImagesTest, KeepsAnEarlierTakeOfTheSameNameInCompleted) {
     fs::create_directories(program.root.completed());
     test::writeFile(completedRecording(), {'o', 'l', 'd'});
+    test::writeFile(program.root.completed() / "Long Ah (2).wav", {'o', 'l', 'd', '2'});
     FinishImages(state, hooks);
-    EXPECT_EQ(test::readFile(completedRecording()), recordingBytes);
+    EXPECT_EQ(test::readFile(completedRecording()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::readFile(program.root.completed() / "Long Ah (2).wav"),
+              (std::vector<std::uint8_t>{'o', 'l', 'd', '2'}));
+    EXPECT_EQ(test::readFile(program.root.completed() / "Long Ah (3).wav"), recordingBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(program.root.completed()), fs::directory_iterator()), 3);
     EXPECT_FALSE(fs::exists(recording()));
 }
 
