@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -91,6 +93,35 @@ TEST(VoicingFiles, AShortSpectrumReadsAsZeroBeyondItsEndAndAMissingOneIsNotCreat
     EXPECT_EQ(none.recordsRead, 0);
     EXPECT_EQ(none.spectrum.size(), 32769u);
     EXPECT_FALSE(fs::exists(folder.path() / "missing.vec"));
+}
+
+TEST(VoicingFiles, ValuesThatAreNotFiniteReadAsZeroAndTheNoticeNamesTheFileOnce) {
+    test::TempFolder folder;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Complex> values(kVoicingSpectrumRecords, Complex{0.5, 0.25});
+    values[0] = {nan, 1};
+    values[9] = {-inf, inf};
+    const fs::path whole = folder.path() / "whole.vec";
+    test::writeFile(whole, vecBytes(values));
+    values.resize(100);
+    const fs::path shortOne = folder.path() / "short.vec";
+    test::writeFile(shortOne, vecBytes(values));
+
+    for (const fs::path& vec : {whole, shortOne}) {
+        SCOPED_TRACE(vec.filename().string());
+        const SpectrumReading reading = readVoicingSpectrum(vec);
+        EXPECT_EQ(reading.notFinite, 3);
+        EXPECT_EQ(reading.spectrum[1], (Complex{0, 1}));
+        EXPECT_EQ(reading.spectrum[10], (Complex{0, 0}));
+        EXPECT_EQ(reading.spectrum[2], (Complex{0.5, 0.25}));
+        const std::string notice = spectrumNotice(vec, reading);
+        EXPECT_NE(notice.find("3 parts that are not finite numbers"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find(vec.string()), notice.rfind(vec.string())) << notice;
+    }
+    EXPECT_EQ(spectrumNotice(whole, readVoicingSpectrum(whole)),
+              "\"" + whole.string() +
+                  "\" is damaged: it holds 3 parts that are not finite numbers; they read as 0.");
 }
 
 TEST(VoicingFiles, TheDeclaredRateIsZeroWhenTheFieldIsNotThere) {

@@ -89,7 +89,13 @@ SpectrumReading readVoicingSpectrum(const fs::path& file) {
     reading.recordsRead = static_cast<int>(bytes.size() / kRecordBytes);
     for (int k = 1; k <= reading.recordsRead; ++k) {
         const std::uint8_t* record = bytes.data() + static_cast<std::size_t>(k - 1) * kRecordBytes;
-        reading.spectrum[static_cast<std::size_t>(k)] = {readDoubleLE(record), readDoubleLE(record + 8)};
+        const auto finite = [&](double value) {
+            if (std::isfinite(value)) return value;
+            ++reading.notFinite;
+            return 0.0;
+        };
+        reading.spectrum[static_cast<std::size_t>(k)] = {finite(readDoubleLE(record)),
+                                                         finite(readDoubleLE(record + 8))};
     }
     return reading;
 }
@@ -97,9 +103,14 @@ SpectrumReading readVoicingSpectrum(const fs::path& file) {
 std::string spectrumNotice(const fs::path& file, const SpectrumReading& reading) {
     if (reading.missing)
         return quotedPath(file) + " could not be read; the voicing's spectrum reads as silence.";
+    const std::string damaged = std::to_string(reading.notFinite) + " parts that are not finite numbers";
     if (reading.recordsRead < kVoicingSpectrumRecords)
         return quotedPath(file) + " holds " + std::to_string(reading.recordsRead) + " of its " +
-               std::to_string(kVoicingSpectrumRecords) + " spectrum values; the rest read as 0.";
+               std::to_string(kVoicingSpectrumRecords) + " spectrum values" +
+               (reading.notFinite > 0 ? ", with " + damaged + "; those and the rest read as 0."
+                                      : "; the rest read as 0.");
+    if (reading.notFinite > 0)
+        return quotedPath(file) + " is damaged: it holds " + damaged + "; they read as 0.";
     return {};
 }
 

@@ -59,13 +59,15 @@ struct SpectrumReading {
     std::vector<Complex> spectrum; // positions 0..32768
     int recordsRead = 0;           // whole records found; the rest read as 0
     bool missing = false;          // no file, or it could not be opened
+    int notFinite = 0;             // parts that were NaN or infinite (a damaged file), read as 0
 };
 
-// Reads positions 1..32768 from the start of the file. A short or missing file leaves the rest at 0;
-// reading never creates the file.
+// Reads positions 1..32768 from the start of the file. A short or missing file leaves the rest at 0,
+// and a value that is not a finite number reads as 0 too; reading never creates the file.
 SpectrumReading readVoicingSpectrum(const std::filesystem::path& file);
 
-// The notice for a spectrum file that is missing or shorter than its 32768 records; empty when whole.
+// The notice for a spectrum file that is missing, shorter than its 32768 records or holding values that
+// are not finite numbers, naming the file once; empty when whole.
 std::string spectrumNotice(const std::filesystem::path& file, const SpectrumReading& reading);
 // The path in double quotes, as notices name files.
 std::string quotedPath(const std::filesystem::path& file);
