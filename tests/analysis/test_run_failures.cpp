@@ -16,6 +16,7 @@
 #include <string>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,4 +283,28 @@ TEST(ConcurrentRuns, TheLockNestsWithinAProcessAndIsFreeAgainAfterwards) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A lock file that is a link or no plain file is refused, and whatever it points at is untouched.
+TEST(ConcurrentRuns, ALockFileThatIsNoPlainFileIsRefusedAndNothingOutsideIsWritten) {
+    for (const char* kind : {"link", "folder", "pipe"}) {
+        SCOPED_TRACE(kind);
+        test::TempRoot temp;
+        test::TempFolder outside;
+        const fs::path target = outside.path() / "precious.txt";
+        test::writeFile(target, {'k', 'e', 'e', 'p'});
+        const fs::path lock = runLockFile(temp.root());
+        if (std::string(kind) == "link") fs::create_symlink(target, lock);
+        if (std::string(kind) == "folder") fs::create_directory(lock);
+        if (std::string(kind) == "pipe") ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+        test::writeFile(temp.root().waves() / "Take.wav", recordingOf(1000.25));
+
+        const RunOutcome outcome = BatchRun(temp.root()).process("Take.wav");
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(contains(outcome.message, "not a plain file")) << outcome.message;
+        EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_TRUE(fs::exists(temp.root().waves() / "Take.wav"));
+        EXPECT_TRUE(fs::is_empty(temp.root().matrices()));
+    }
 }

@@ -12,6 +12,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -80,8 +81,22 @@ RunLock::RunLock(const RootFolder& root, std::chrono::milliseconds wait,
         }
     }
     const fs::path path = runLockFile(root);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link, nor onto anything but a plain file: the holder's text is written into
+    // it, which must not land in a file elsewhere, and a pipe would block the run.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0 && errno == ELOOP)
+        throw FileError("open the run lock", path,
+                        "it is a symbolic link, not a plain file; remove it and process the recording again");
+    if (fd < 0 && errno == EISDIR)
+        throw FileError("open the run lock", path,
+                        "it is a folder, not a plain file; remove it and process the recording again");
     if (fd < 0) throw FileError("open the run lock", path, std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw FileError("open the run lock", path,
+                        "it is not a plain file; remove it and process the recording again");
+    }
     // The wait runs unguarded: whileWaiting lets window events run, and they must not find the
     // table locked.
     const auto deadline = std::chrono::steady_clock::now() + wait;
