@@ -82,6 +82,18 @@ TEST_F(ImageViewTest, ShowsTheFileAndTheEmptyNameClears) {
     EXPECT_FALSE(view.hasPicture());
 }
 
+// A huge file named like a picture is refused by its size before it is read.
+TEST_F(ImageViewTest, APictureFileLargerThanAnyPictureIsRefusedUnread) {
+    test::TempFolder folder;
+    const std::filesystem::path huge = folder.path() / "huge (a).png";
+    test::writeFile(huge, {0x89, 'P', 'N', 'G'});
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    QString error;
+    EXPECT_TRUE(loadPicture(huge, &error).isNull());
+    EXPECT_TRUE(error.contains("larger than the 64 MB a picture file may have")) << error.toStdString();
+    EXPECT_FALSE(isPictureFile(huge));
+}
+
 TEST_F(ImageViewTest, ColourTurnsOfKnownColours) {
     Bitmap b(3, 1);
     b.setPixel(0, 0, rgb(255, 0, 0));

@@ -161,29 +161,46 @@ QImage loadShownPicture(const std::filesystem::path& file) {
 
 namespace {
 
-// The file's bytes, read by the standard library so that the path keeps its exact bytes; false when
-// it cannot be opened.
-bool readPictureBytes(const std::filesystem::path& path, QByteArray& bytes) {
+// The largest picture file read: far above any picture the program makes (under a megabyte), and
+// small enough that a stray huge file named like a picture cannot take the window's memory.
+constexpr std::uintmax_t kLargestPictureFile = std::uintmax_t{64} << 20;
+
+// The file's bytes, read by the standard library so that the path keeps its exact bytes; empty when
+// read, else why not (it cannot be opened, or it is larger than any picture file is read).
+QString readPictureBytes(const std::filesystem::path& path, QByteArray& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
-    return true;
+    if (!in) return QString::fromLocal8Bit(std::strerror(errno));
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const QString tooLarge =
+        QString("the file is larger than the %1 MB a picture file may have").arg(kLargestPictureFile >> 20);
+    if (!ec && size > kLargestPictureFile) return tooLarge;
+    // Read a byte past the limit at most, should the file grow meanwhile.
+    bytes.resize(static_cast<qsizetype>(kLargestPictureFile + 1));
+    in.read(bytes.data(), bytes.size());
+    bytes.resize(static_cast<qsizetype>(in.gcount()));
+    if (static_cast<std::uintmax_t>(bytes.size()) > kLargestPictureFile) {
+        bytes.clear();
+        return tooLarge;
+    }
+    bytes.squeeze();
+    return {};
 }
 
 } // namespace
 
 QImage loadPicture(const std::filesystem::path& path, QString* error) {
     QByteArray bytes;
-    const bool opened = readPictureBytes(path, bytes);
+    const QString unread = readPictureBytes(path, bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    QImage image = opened ? reader.read() : QImage();
+    QImage image = unread.isEmpty() ? reader.read() : QImage();
     if (image.isNull()) {
         if (error)
             *error = "cannot read the picture \"" + displayTextOf(path) +
-                     "\": " + (opened ? reader.errorString() : QString::fromLocal8Bit(std::strerror(errno)));
+                     "\": " + (unread.isEmpty() ? reader.errorString() : unread);
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
@@ -191,7 +208,7 @@ QImage loadPicture(const std::filesystem::path& path, QString* error) {
 
 bool isPictureFile(const std::filesystem::path& path) {
     QByteArray bytes;
-    if (!readPictureBytes(path, bytes)) return false;
+    if (!readPictureBytes(path, bytes).isEmpty()) return false;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).canRead();

@@ -9,7 +9,7 @@
 namespace quenmoor {
 
 // Reads a BMP or PNG file as a Format_RGB32 picture. Returns a null picture and sets *error (when
-// given) when the file is missing or cannot be decoded.
+// given) when the file is missing, larger than 64 MB (read no further) or cannot be decoded.
 QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
 // Whether the file is there and starts as a picture Qt can read, without decoding it.
