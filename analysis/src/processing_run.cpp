@@ -43,8 +43,11 @@ std::string runRefusal(const ProcessingState& state) {
     const std::string recording = "\"" + state.recordingFile + "\"";
     if (state.waveKind == WaveKind::Empty)
         return "The recording " + recording + " is not an accepted .wav file; it was not processed";
-    if (voicingNameOf(state.recordingFile).empty())
+    const std::string name = voicingNameOf(state.recordingFile);
+    if (name.empty())
         return "The recording " + recording + " gives an empty voicing name; it was not processed";
+    if (blankVoicingName(name))
+        return "The recording " + recording + " gives a voicing name of only spaces; it was not processed";
     return {};
 }
 

@@ -225,6 +225,10 @@ std::string voicingNameOf(const std::string& fileName) {
     return name;
 }
 
+bool blankVoicingName(const std::string& name) {
+    return name.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+}
+
 std::uint64_t forEachVoiceSampleBlock(const fs::path& path, WaveKind kind, const SampleSink& sink) {
     if (kind == WaveKind::Empty) return 0;
     RecordingFile file(path);

@@ -93,7 +93,7 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
     quoted.push_back('"');
     if (const std::string refusal = runRefusal(state); !refusal.empty()) throw ProcessingError(refusal);
     // The folder about to be emptied is named by the voicing: never the Matrices folder itself.
-    if (name.empty())
+    if (blankVoicingName(name))
         throw ProcessingError("The recording " + quoted +
                               " gives an empty voicing name; it was not processed");
 

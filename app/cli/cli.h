@@ -92,8 +92,17 @@ ValueOptions takeValueOptions(const std::vector<std::string>& args,
 // saying so, for anything else.
 std::optional<double> pitchOption(const ValueOptions& options, CliContext& context);
 
-// Writes the text to the file, or to the context's output for "-"; 0 when written, 1 (after naming
-// the failure on the error stream) when the file could not be written.
+// A name or path as one field of a tab-separated line: a backslash, tab, line feed or carriage
+// return in it is written as \\, \t, \n or \r, so that every line keeps its fields.
+std::string tabField(const std::string& text);
+
+// Why an output path cannot be written: something other than a plain file (a pipe, a device, a
+// folder) is there; empty when it may be written.
+std::string unwritableOutput(const std::filesystem::path& file);
+
+// Writes the text to the file whole or not at all, or to the context's output for "-"; 0 when
+// written, 1 (after naming the failure on the error stream) when the file could not be written or is
+// no plain file.
 int writeCsv(const std::string& text, const std::filesystem::path& file, CliContext& context);
 
 // The derived spectrum of a catalogued voicing (a short or missing spectrum file is named on the error

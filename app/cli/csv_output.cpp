@@ -47,13 +47,49 @@ std::optional<double> pitchOption(const ValueOptions& options, CliContext& conte
     return std::nullopt;
 }
 
+std::string tabField(const std::string& text) {
+    std::string field;
+    field.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            field += "\\\\";
+            break;
+        case '\t':
+            field += "\\t";
+            break;
+        case '\n':
+            field += "\\n";
+            break;
+        case '\r':
+            field += "\\r";
+            break;
+        default:
+            field += c;
+        }
+    }
+    return field;
+}
+
+std::string unwritableOutput(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return {};
+    return "\"" + file.string() + "\" is not a plain file; give the name of a file, or - for standard output";
+}
+
 int writeCsv(const std::string& text, const std::filesystem::path& file, CliContext& context) {
     if (file == "-") {
         context.out << text;
         return 0;
     }
+    if (const std::string why = unwritableOutput(file); !why.empty()) {
+        context.err << context.program << ": " << why << "\n";
+        return 1;
+    }
     try {
-        writeWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        replaceFileAtomically(file,
+                              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     } catch (const FileError& error) {
         context.err << context.program << ": " << error.what() << "\n";
         return 1;

@@ -75,6 +75,10 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) 
     if (!spectra) return 2;
     if (!csv.empty()) return writeCsv(harmonicsCsv(*spectra, rootBin, *pitch), csv, context);
     if (out.empty()) out = harmonicsFile(root);
+    if (const std::string why = unwritableOutput(out); !why.empty()) {
+        context.err << context.program << ": " << why << "\n";
+        return 1;
+    }
 
     try {
         Harmonics(*spectra, rootBin, out);

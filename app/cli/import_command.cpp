@@ -44,11 +44,11 @@ int importCommand(const std::vector<std::string>& args, CliContext& context) {
     for (const std::filesystem::path file : words.operands) {
         try {
             const ImportResult result = importRecording(file, root.waves());
-            context.out << file.string() << '\t' << result.fileName << '\t'
+            context.out << tabField(file.string()) << '\t' << tabField(result.fileName) << '\t'
                         << (result.converted ? "converted" : "copied") << std::endl;
         } catch (const ImportError& error) {
             context.err << error.what() << "\n";
-            context.out << file.string() << "\t-\tfailed" << std::endl;
+            context.out << tabField(file.string()) << "\t-\tfailed" << std::endl;
             ++failed;
         }
     }

@@ -146,9 +146,9 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
                         << "\": incompatible .wav file (not mono 32000 Hz 16-bit or mono 6000 Hz 8-bit); "
                            "left in the Waves folder\n";
         const char* kind = waveKindText(item.kind);
-        context.out << item.file << '\t' << (*kind ? kind : "-") << '\t'
-                    << (item.voicingName.empty() ? "-" : item.voicingName) << '\t' << item.milliseconds
-                    << " ms\t" << batchResultText(item.result)
+        context.out << tabField(item.file) << '\t' << (*kind ? kind : "-") << '\t'
+                    << (item.voicingName.empty() ? "-" : tabField(item.voicingName)) << '\t'
+                    << item.milliseconds << " ms\t" << batchResultText(item.result)
                     << (item.replaced ? "\treplaced the voicing made before" : "") << std::endl;
         progress.show(++done);
     };

@@ -140,6 +140,7 @@ TEST_F(ProcessingRun, RefusesRecordingsThatCannotMakeAVoicing) {
     const Case cases[] = {
         {".wav", speech(), "empty voicing name"},
         {"...wav", speech(), "empty voicing name"},
+        {"  .wav", speech(), "voicing name of only spaces"},
         {"truncated.wav", truncated, ""},
         {"header only.wav", test::voiceFile({}), "no samples"},
         {"phone silence.wav", test::phoneFile(std::vector<std::uint8_t>(800, 128)), "silent"},

@@ -139,6 +139,23 @@ TEST(Cli, ImportTakesSoundFilesInAndNamesThoseItCannot) {
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "cd (2)" / "cd (2) (g).png"));
 }
 
+// Names with tabs and line breaks keep every line to its fields.
+TEST(Cli, TabsAndLineBreaksInNamesAreEscapedInTheLines) {
+    test::TempFolder folder, outside;
+    const std::string root = folder.path().string();
+    const fs::path odd = outside.path() / "two\tparts\nand\\more.wav";
+    test::writeFile(odd, test::toneRecording());
+
+    const ToolRun imported = cli({"import", odd.string(), "--root", root});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_THAT(imported.out,
+                HasSubstr("two\\tparts\\nand\\\\more.wav\ttwo\\tparts\\nand\\\\more.wav\tcopied\n"));
+
+    const ToolRun processed = cli({"process", "--root", root});
+    EXPECT_EQ(processed.status, 0) << processed.err;
+    EXPECT_THAT(processed.out, HasSubstr("two\\tparts\\nand\\\\more.wav\tvoice\ttwo\\tparts\\nandmore\t"));
+}
+
 TEST(Cli, ProcessSaysWhenItCannotListTheWavesFolderAndEndsWithStatusOne) {
     test::TempFolder folder;
     const std::string root = folder.path().string();

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using namespace quenmoor;
 using ::testing::HasSubstr;
@@ -63,6 +65,26 @@ TEST_F(ExportCommandTest, RefusesWrongWordsAndReportsAFileItCannotWrite) {
         {"export", "Low C", "--csv", (temp.root().root / "no" / "such.csv").string(), "--root", root});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_THAT(unwritable.err, HasSubstr("such.csv"));
+}
+
+// A pipe, a folder or a device in the output's place is refused at once: opening a pipe would wait
+// for a reader forever.
+TEST_F(ExportCommandTest, OutputsOntoWhatIsNoPlainFileAreRefused) {
+    const fs::path fifo = temp.root().root / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = temp.root().matrices().string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export", "Low C", "--csv", fifo.string(), "--root", root},
+             {"export", "Low C", "--octave-chart", fifo.string(), "--root", root},
+             {"harmonics", "Low C", "12", "--csv", fifo.string(), "--root", root},
+             {"harmonics", "Low C", "12", "--out", fifo.string(), "--root", root},
+             {"export", "Low C", "--csv", folder, "--root", root},
+             {"export", "Low C", "--csv", "/dev/null", "--root", root}}) {
+        const test::ToolRun run = test::cli(args);
+        EXPECT_EQ(run.status, 1) << ::testing::PrintToString(args);
+        EXPECT_THAT(run.err, HasSubstr("is not a plain file")) << ::testing::PrintToString(args);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 } // namespace

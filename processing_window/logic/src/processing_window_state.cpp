@@ -58,9 +58,9 @@ std::optional<RefusedRecording> refusalAtProcess(const ProcessingWindowState& st
         const WaveKind kind = checkWaveFile(path);
         if (kind == WaveKind::Empty) return RefusedRecording{file, rejectionReason(path), true};
         // A converted copy is named "<name> (2).wav", which leaves a voicing name.
-        if (voicingNameOf(file).empty())
-            return RefusedRecording{file, "its name leaves no voicing name once \\/:*?<>|,. are dropped",
-                                    true};
+        if (blankVoicingName(voicingNameOf(file)))
+            return RefusedRecording{
+                file, "its name leaves no voicing name, or only spaces, once \\/:*?<>|,. are dropped", true};
         const std::vector<std::int16_t> samples = ReadVoiceSamples(path, kind);
         if (samples.empty()) return RefusedRecording{file, "it holds no samples", false};
         if (std::all_of(samples.begin(), samples.end(), [](std::int16_t v) { return v == 0; }))

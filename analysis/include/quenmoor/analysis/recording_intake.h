@@ -18,6 +18,9 @@ WaveKind checkWaveFile(const std::filesystem::path& path);
 
 // The file name less its last four characters (".wav") and less every one of \/:*?<>|,.
 std::string voicingNameOf(const std::string& fileName);
+// A voicing name that cannot name a voicing: empty, or only spaces and other blanks, which no list
+// shows and no one can type back.
+bool blankVoicingName(const std::string& name);
 
 // The recording's samples as signed 16-bit values at 32000 Hz ("phone" recordings are converted).
 // Reading never goes past the end of the file: a chunk size running past it reads what the file
