@@ -3,8 +3,8 @@
 
 #include "cli.h"
 
-#include "quenmoor/platform/files.h"
 #include "quenmoor/analysis/note_names.h"
+#include "quenmoor/platform/files.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
