@@ -7,6 +7,7 @@
 #include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -36,9 +37,13 @@ void printUsage(std::ostream& to) {
           "Works on the Quenmoor root folder without windows.\n"
           "\n"
           "Commands:\n";
+    // Two spaces at least between a name and its summary, so that readers of the list (and the
+    // manual page written from it) tell them apart.
+    std::size_t width = 12;
+    for (const Command& command : kCommands) width = std::max(width, command.name.size() + 2);
     for (const Command& command : kCommands) {
         std::string name(command.name);
-        name.resize(12, ' ');
+        name.resize(width, ' ');
         to << "  " << name << command.summary << "\n";
     }
     to << "\n"

@@ -46,6 +46,9 @@ TEST(Cli, HelpListsTheCommandsAndEachCommandHasItsOwn) {
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("process"));
     EXPECT_THAT(help.out, HasSubstr("import"));
+    // Two spaces part every name from its summary, however long the name.
+    for (const cli::Command& command : cli::commands())
+        EXPECT_THAT(help.out, HasSubstr("\n  " + std::string(command.name) + "  ")) << command.name;
     const ToolRun processHelp = cli({"process", "--help"});
     EXPECT_EQ(processHelp.status, 0);
     EXPECT_THAT(processHelp.out, HasSubstr("Usage: quenmoor-cli process [--root DIR]"));
