@@ -29,13 +29,18 @@ constexpr const char* kUsageRest =
     "clarity (0 to 1) is how nearly the sound repeats at that period; level_db is the window's RMS in\n"
     "dB below full scale. With several files a first column, file, names each row's file.\n"
     "\n"
-    "  --hop MS     milliseconds from one row to the next (default 16, the live view's)\n"
+    "  --hop MS     milliseconds from one row to the next (default 10); a row holds the same numbers as\n"
+    "               the live view's frame of the same moment\n"
     "  --pitch HZ   the reference pitch of A4, 415 to 466 (default 440)\n"
     "  --csv FILE   write the CSV to FILE instead of standard output (\"-\": standard output)\n"
     "  --help       show this text\n"
     "\n"
     "Exit status: 0 when every file was tracked, 1 when a file could not be read or the CSV not\n"
     "written, 2 for wrong arguments.\n";
+
+// The usual step of pitch trackers; the live view's frames come every 8 ms, and a row and a frame of
+// the same moment hold the same numbers.
+constexpr double kDefaultHopMs = 10;
 
 } // namespace
 
@@ -69,7 +74,7 @@ int pitchTrackCommand(const std::vector<std::string>& args, CliContext& context)
     for (const std::string& file : words.operands) {
         try {
             const DecodedAudio audio = decodeAudioFile(file);
-            const int hop = hopText.empty() ? 0 : hopSamples(hopMs, audio.sampleRate);
+            const int hop = hopSamples(hopText.empty() ? kDefaultHopMs : hopMs, audio.sampleRate);
             const std::string track =
                 pitchTrackCsv(mixedToMono(audio.samples, audio.channels), audio.sampleRate, hop, *pitch);
             if (!several) {

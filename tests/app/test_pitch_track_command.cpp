@@ -38,8 +38,8 @@ TEST(PitchTrackCommandTest, TracksFilesOfAnyRateAsTheLiveAnalysisDoes) {
     const std::vector<std::uint8_t> bytes = test::readFile(csv);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_THAT(text, StartsWith("file,time_s,hz,note,cents,clarity,level_db\r\n"));
-    EXPECT_THAT(text, HasSubstr("\r\n\"" + cd.string() + "\",0.0480,440.00,A#4,"));
-    EXPECT_THAT(text, HasSubstr("\r\n\"" + voice.string() + "\",0.2560,220.00,A#3,"));
+    EXPECT_THAT(text, HasSubstr("\r\n\"" + cd.string() + "\",0.0500,440.00,A#4,"));
+    EXPECT_THAT(text, HasSubstr("\r\n\"" + voice.string() + "\",0.2500,220.00,A#3,"));
 }
 
 TEST(PitchTrackCommandTest, RefusesWrongWordsAndReportsAFileItCannotRead) {

@@ -38,7 +38,7 @@ LiveShape liveShape(int sampleRate, int hop) {
 
 LiveAnalysis::LiveAnalysis(const LiveShape& shape, double referencePitch, bool withSpectrum)
     : shape_(shape), referencePitch_(referencePitch), withSpectrum_(withSpectrum),
-      finder_(shape.sampleRate, shape.pitchWindow), ring_(static_cast<std::size_t>(shape.frameSize)),
+      finder_(shape.sampleRate, shape.pitchWindow), ring_(2 * static_cast<std::size_t>(shape.frameSize)),
       window_(static_cast<std::size_t>(shape.frameSize)),
       pitchSamples_(static_cast<std::size_t>(shape.pitchWindow)) {
     // Hann, scaled so that a full-scale sine between bins still peaks near 0 dB: two over its sum.
@@ -55,8 +55,7 @@ LiveAnalysis::LiveAnalysis(const LiveShape& shape, double referencePitch, bool w
 }
 
 double LiveAnalysis::recent(int back) const {
-    const std::size_t size = ring_.size();
-    return ring_[(ringNext_ + size - static_cast<std::size_t>(back) % size) % size];
+    return ring_[ringNext_ + static_cast<std::size_t>(shape_.frameSize - back)];
 }
 
 void LiveAnalysis::take(std::span<const float> samples,
@@ -66,9 +65,10 @@ void LiveAnalysis::take(std::span<const float> samples,
         const std::int64_t frameEnd = shape_.pitchWindow / 2 + nextFrame_ * shape_.hop;
         const std::size_t count =
             std::min<std::size_t>(samples.size() - at, static_cast<std::size_t>(frameEnd - taken_));
+        const std::size_t size = static_cast<std::size_t>(shape_.frameSize);
         for (std::size_t i = 0; i < count; ++i) {
-            ring_[ringNext_] = samples[at + i];
-            ringNext_ = (ringNext_ + 1) % ring_.size();
+            ring_[ringNext_] = ring_[ringNext_ + size] = samples[at + i];
+            ringNext_ = (ringNext_ + 1) % size;
         }
         at += count;
         taken_ += static_cast<std::int64_t>(count);
@@ -108,7 +108,7 @@ void LiveAnalysis::analyse(const std::function<void(const LiveFrame&)>& onFrame)
         ForwardFFT(spectrum_, size);
         for (int k = 0; k <= size / 2; ++k) {
             const Complex& c = spectrum_[k + 1];
-            frame_.spectrumDb[k] = static_cast<float>(decibels(std::hypot(c.re, c.im)));
+            frame_.spectrumDb[k] = static_cast<float>(decibels(std::sqrt(c.re * c.re + c.im * c.im)));
         }
     }
     ++nextFrame_;

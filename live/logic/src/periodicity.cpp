@@ -15,29 +15,35 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
-// How nearly samples[from, to) repeat at the best whole lag within a sample of lag.
-double stretchClarity(std::span<const double> samples, int from, int to, double lag) {
+} // namespace
+
+double PeriodicityFinder::stretchClarity(int from, int to, double lag) const {
+    // Measured about the stretch's own mean: a half that is still silent sits at minus the window's
+    // mean, and a constant would repeat at every lag.
+    const double mean = (sums_[to] - sums_[from]) / (to - from);
     double best = 0;
-    for (int shift = static_cast<int>(std::floor(lag)) - 1; shift <= static_cast<int>(std::ceil(lag)) + 1;
-         ++shift) {
-        double product = 0, energy = 0;
-        for (int j = from; j + shift < to; ++j) {
-            product += samples[j] * samples[j + shift];
-            energy += samples[j] * samples[j] + samples[j + shift] * samples[j + shift];
-        }
+    // The two whole lags either side of it.
+    const int below = std::max(1, static_cast<int>(std::floor(lag)));
+    for (int shift = below; shift <= below + 1 && from + shift < to; ++shift) {
+        const int n = to - shift - from;
+        double product = 0;
+        for (int j = from; j + shift < to; ++j) product += centred_[j] * centred_[j + shift];
+        // The sums over both overlapping parts, from the running sums.
+        const double early = sums_[to - shift] - sums_[from], late = sums_[to] - sums_[from + shift];
+        const double energy = squares_[to - shift] - squares_[from] + squares_[to] - squares_[from + shift] -
+                              2 * mean * (early + late) + 2 * n * mean * mean;
+        product += -mean * (early + late) + n * mean * mean;
         if (energy > 0) best = std::max(best, 2 * product / energy);
     }
     return best;
 }
 
-} // namespace
-
 bool PeriodicityFinder::holdsTwoPitches(double period) const {
     const int half = window_ / 2;
-    for (int part = 2; part <= 4 && period / part >= shortestLag_; ++part) {
-        for (int from : {0, half}) {
-            const double whole = stretchClarity(centred_, from, from + half, period);
-            const double fraction = stretchClarity(centred_, from, from + half, period / part);
+    for (int from : {0, half}) {
+        const double whole = stretchClarity(from, from + half, period);
+        for (int part = 2; part <= 4 && period / part >= shortestLag_; ++part) {
+            const double fraction = stretchClarity(from, from + half, period / part);
             // A silent half (the sound has just begun) repeats at no period at all.
             if (fraction >= kVoicedClarity && fraction >= kMaximumShare * whole) return true;
         }
@@ -50,7 +56,8 @@ PeriodicityFinder::PeriodicityFinder(int sampleRate, int window)
       shortestLag_(std::max(2, static_cast<int>(std::floor(sampleRate / kHighestHz)))),
       longestLag_(std::min(window - 2, static_cast<int>(std::ceil(sampleRate / kLowestHz)))),
       points_(powerOfTwoAtLeast(2 * window)), spectrum_(static_cast<std::size_t>(points_) + 1),
-      centred_(static_cast<std::size_t>(window)), nsdf_(static_cast<std::size_t>(longestLag_) + 2) {}
+      centred_(static_cast<std::size_t>(window)), squares_(static_cast<std::size_t>(window) + 1),
+      sums_(static_cast<std::size_t>(window) + 1), nsdf_(static_cast<std::size_t>(longestLag_) + 2) {}
 
 Periodicity PeriodicityFinder::find(std::span<const double> samples) {
     if (static_cast<int>(samples.size()) != window_ || longestLag_ <= shortestLag_) return {};
@@ -58,11 +65,15 @@ Periodicity PeriodicityFinder::find(std::span<const double> samples) {
     double mean = 0;
     for (double s : samples) mean += s;
     mean /= window_;
-    for (int j = 0; j < window_; ++j) centred_[j] = samples[j] - mean;
+    for (int j = 0; j < window_; ++j) {
+        centred_[j] = samples[j] - mean;
+        squares_[j + 1] = squares_[j] + centred_[j] * centred_[j];
+        sums_[j + 1] = sums_[j] + centred_[j];
+    }
 
     // The correlation at every lag at once: the inverse transform of the power spectrum.
-    std::fill(spectrum_.begin(), spectrum_.end(), Complex{});
-    for (int j = 0; j < window_; ++j) spectrum_[j + 1].re = centred_[j];
+    for (int j = 0; j < window_; ++j) spectrum_[j + 1] = {centred_[j], 0};
+    std::fill(spectrum_.begin() + window_ + 1, spectrum_.end(), Complex{});
     ForwardFFT(spectrum_, points_);
     for (int k = 1; k <= points_; ++k) {
         Complex& c = spectrum_[k];
@@ -83,11 +94,8 @@ Periodicity PeriodicityFinder::find(std::span<const double> samples) {
     }
 
     // The key maxima: the highest point of each positive stretch after the lobe around lag 0.
-    struct Maximum {
-        int lag;
-        double value;
-    };
-    std::vector<Maximum> maxima;
+    std::vector<Maximum>& maxima = maxima_;
+    maxima.clear();
     int lag = 1;
     while (lag <= last && nsdf_[lag] > 0) ++lag;
     Maximum current{0, 0};

@@ -18,8 +18,10 @@ namespace quenmoor {
 
 namespace {
 
-// At most one paint a frame of a 30 Hz display; a frame that comes sooner waits for the next.
+// At most one paint a frame of a 30 Hz display; a frame that comes sooner waits for the next. A
+// new note (or its end) is shown at once, unless the last paint was less than 8 ms ago.
 constexpr int kPaintIntervalMs = 33;
+constexpr int kNewNoteIntervalMs = 8;
 // The input hands its sound over in small pieces, so a new pitch is drawn soon after it sounds (with
 // Qt's PulseAudio input, the buffer's length is how often it hands sound over).
 constexpr int kInputBufferMs = 10;
@@ -155,7 +157,8 @@ void LiveView::takeSamples(std::span<const float> mono, int sampleRate) {
     if (!analysis_ || analysis_->shape().sampleRate != sampleRate) restart(sampleRate);
     const std::int64_t before = hasFrame_ ? frame_.index : -1;
     analysis_->take(mono, [this](const LiveFrame& frame) { addFrame(frame); });
-    if (hasFrame_ && frame_.index != before) scheduleRepaint();
+    if (hasFrame_ && frame_.index != before)
+        scheduleRepaint((frame_.note ? frame_.note->name : std::string()) != shownNote_);
 }
 
 void LiveView::addFrame(const LiveFrame& frame) {
@@ -194,12 +197,14 @@ void LiveView::rebuildSpectrogram() {
         paintColumns(k);
 }
 
-void LiveView::scheduleRepaint() {
-    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kPaintIntervalMs) {
+void LiveView::scheduleRepaint(bool newNote) {
+    const int interval = newNote ? kNewNoteIntervalMs : kPaintIntervalMs;
+    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= interval) {
         repaintTimer_->stop();
         update();
-    } else if (!repaintTimer_->isActive()) {
-        repaintTimer_->start(kPaintIntervalMs - static_cast<int>(lastPaint_.elapsed()));
+    } else if (!repaintTimer_->isActive() ||
+               repaintTimer_->remainingTime() > interval - lastPaint_.elapsed()) {
+        repaintTimer_->start(interval - static_cast<int>(lastPaint_.elapsed()));
     }
 }
 
@@ -244,6 +249,7 @@ void LiveView::paintEvent(QPaintEvent*) {
     }
     if (hasFrame_ && frame_.index != drawnFrame_) {
         drawnFrame_ = frame_.index;
+        shownNote_ = frame_.note ? frame_.note->name : std::string();
         emit frameDrawn(drawnFrame_);
     }
 }

@@ -24,8 +24,8 @@ struct LiveShape {
     double frameSeconds(std::int64_t k) const { return static_cast<double>(k) * hop / sampleRate; }
 };
 
-// The default hop is 16 ms: 512 samples at 32000 Hz.
-inline constexpr double kDefaultHopSeconds = 0.016;
+// The default hop is 8 ms: 256 samples at 32000 Hz.
+inline constexpr double kDefaultHopSeconds = 0.008;
 
 // The shape at a rate; hop 0 takes the default. Rates below 1000 Hz are refused with an invalid
 // argument exception, as is a negative hop.
@@ -74,7 +74,9 @@ class LiveAnalysis {
     double referencePitch_;
     bool withSpectrum_;
     PeriodicityFinder finder_;
-    std::vector<float> ring_; // the newest frameSize samples, oldest overwritten first
+    // The newest frameSize samples, each kept twice, frameSize apart, so that they always stand in
+    // order from ringNext_ on.
+    std::vector<float> ring_;
     std::size_t ringNext_ = 0;
     std::int64_t taken_ = 0;
     std::int64_t nextFrame_ = 0;

@@ -43,6 +43,9 @@ class PeriodicityFinder {
     // common to both, an octave or more below either; each half of it repeats at a fraction of that
     // period, which no half of a window of one pitch does. Such a window has no pitch.
     bool holdsTwoPitches(double period) const;
+    // How nearly the centred samples [from, to) repeat at the better of the two whole lags either side
+    // of lag.
+    double stretchClarity(int from, int to, double lag) const;
 
     int sampleRate_;
     int window_;
@@ -51,7 +54,14 @@ class PeriodicityFinder {
     int points_; // transform size, at least twice the window so the correlation does not wrap
     std::vector<Complex> spectrum_;
     std::vector<double> centred_;
+    std::vector<double> squares_; // squares_[j]: the sum of the squares of centred_[0, j)
+    std::vector<double> sums_;    // sums_[j]: the sum of centred_[0, j)
     std::vector<double> nsdf_;
+    struct Maximum {
+        int lag;
+        double value;
+    };
+    std::vector<Maximum> maxima_; // the key maxima of the last window
 };
 
 } // namespace quenmoor

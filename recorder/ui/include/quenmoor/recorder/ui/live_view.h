@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class QAudioSource;
@@ -78,7 +79,7 @@ class LiveView : public QWidget {
     void addFrame(const LiveFrame& frame);
     void paintColumns(std::int64_t frameIndex);
     void rebuildSpectrogram();
-    void scheduleRepaint();
+    void scheduleRepaint(bool newNote);
     Layout layout() const;
     void drawReadout(QPainter& p, const Layout& l);
     void drawSpectrum(QPainter& p, const QRect& r);
@@ -101,6 +102,7 @@ class LiveView : public QWidget {
     LiveFrame frame_;
     bool hasFrame_ = false;
     std::int64_t drawnFrame_ = -1;
+    std::string shownNote_; // the note of the frame drawn last, empty for none
     int historyFrames_ = 0;
     // The last ten seconds: each frame's spectrum on kRows steps of the axis, and its pitch.
     static constexpr int kRows = 256;
