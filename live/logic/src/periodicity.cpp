@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace quenmoor {
 
@@ -55,9 +56,16 @@ PeriodicityFinder::PeriodicityFinder(int sampleRate, int window)
     : sampleRate_(sampleRate), window_(window),
       shortestLag_(std::max(2, static_cast<int>(std::floor(sampleRate / kHighestHz)))),
       longestLag_(std::min(window - 2, static_cast<int>(std::ceil(sampleRate / kLowestHz)))),
-      points_(powerOfTwoAtLeast(2 * window)), spectrum_(static_cast<std::size_t>(points_) + 1),
-      centred_(static_cast<std::size_t>(window)), squares_(static_cast<std::size_t>(window) + 1),
-      sums_(static_cast<std::size_t>(window) + 1), nsdf_(static_cast<std::size_t>(longestLag_) + 2) {}
+      points_(powerOfTwoAtLeast(2 * window)), halves_(static_cast<std::size_t>(points_) / 2 + 1),
+      turns_(static_cast<std::size_t>(points_) / 2 + 1), power_(static_cast<std::size_t>(points_) / 2 + 1),
+      correlation_(static_cast<std::size_t>(longestLag_) + 3), centred_(static_cast<std::size_t>(window)),
+      squares_(static_cast<std::size_t>(window) + 1), sums_(static_cast<std::size_t>(window) + 1),
+      nsdf_(static_cast<std::size_t>(longestLag_) + 2) {
+    for (std::size_t k = 0; k < turns_.size(); ++k) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(k) / points_;
+        turns_[k] = {std::cos(angle), std::sin(angle)};
+    }
+}
 
 Periodicity PeriodicityFinder::find(std::span<const double> samples) {
     if (static_cast<int>(samples.size()) != window_ || longestLag_ <= shortestLag_) return {};
@@ -71,18 +79,38 @@ Periodicity PeriodicityFinder::find(std::span<const double> samples) {
         sums_[j + 1] = sums_[j] + centred_[j];
     }
 
-    // The correlation at every lag at once: the inverse transform of the power spectrum.
-    for (int j = 0; j < window_; ++j) spectrum_[j + 1] = {centred_[j], 0};
-    std::fill(spectrum_.begin() + window_ + 1, spectrum_.end(), Complex{});
-    ForwardFFT(spectrum_, points_);
-    for (int k = 1; k <= points_; ++k) {
-        Complex& c = spectrum_[k];
-        c = {c.re * c.re + c.im * c.im, 0};
+    // The correlation at every lag at once: the inverse transform of the power spectrum. The window
+    // is real, so both transforms run at half the length: its even and odd samples as one complex
+    // sequence on the way in, the even and odd lags as one on the way out.
+    const int half = points_ / 2;
+    // The window fills at most half the transform: the rest is zeros.
+    const int pairs = (window_ + 1) / 2;
+    for (int n = 0; n < window_ / 2; ++n) halves_[n + 1] = {centred_[2 * n], centred_[2 * n + 1]};
+    if (window_ % 2 == 1) halves_[pairs] = {centred_[window_ - 1], 0};
+    std::fill(halves_.begin() + pairs + 1, halves_.end(), Complex{});
+    ForwardFFT(halves_, half);
+    for (int k = 0; k <= half; ++k) {
+        // Bin half of the half-length transform is its bin 0 again.
+        const Complex z = halves_[k == half ? 1 : k + 1], w = halves_[k == 0 ? 1 : half - k + 1];
+        const Complex evens{(z.re + w.re) / 2, (z.im - w.im) / 2};
+        const Complex odds{(z.im + w.im) / 2, -(z.re - w.re) / 2};
+        const Complex turned{turns_[k].re * odds.re - turns_[k].im * odds.im,
+                             turns_[k].re * odds.im + turns_[k].im * odds.re};
+        const double re = evens.re + turned.re, im = evens.im + turned.im;
+        power_[k] = re * re + im * im;
     }
-    InverseFFT(spectrum_, points_);
+    for (int k = 0; k < half; ++k) {
+        const double sum = power_[k] + power_[half - k], difference = power_[k] - power_[half - k];
+        halves_[k + 1] = {sum + difference * turns_[k].im, difference * turns_[k].re};
+    }
+    InverseFFT(halves_, half);
+    for (int lag = 0; lag <= longestLag_ + 1; lag += 2) {
+        correlation_[lag] = halves_[lag / 2 + 1].re / 2;
+        correlation_[lag + 1] = halves_[lag / 2 + 1].im / 2;
+    }
 
     // The energy of the two parts that overlap at each lag, shrinking by one sample at each end.
-    double energy = 2 * spectrum_[1].re;
+    double energy = 2 * correlation_[0];
     if (!(energy > 0)) return {};
     const int last = longestLag_ + 1;
     for (int lag = 0; lag <= last; ++lag) {
@@ -90,7 +118,7 @@ Periodicity PeriodicityFinder::find(std::span<const double> samples) {
             const double head = centred_[lag - 1], tail = centred_[window_ - lag];
             energy -= head * head + tail * tail;
         }
-        nsdf_[lag] = energy > 0 ? 2 * spectrum_[lag + 1].re / energy : 0;
+        nsdf_[lag] = energy > 0 ? 2 * correlation_[lag] / energy : 0;
     }
 
     // The key maxima: the highest point of each positive stretch after the lobe around lag 0.

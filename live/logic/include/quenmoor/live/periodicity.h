@@ -52,7 +52,10 @@ class PeriodicityFinder {
     int shortestLag_;
     int longestLag_;
     int points_; // transform size, at least twice the window so the correlation does not wrap
-    std::vector<Complex> spectrum_;
+    std::vector<Complex> halves_;     // a transform of half the size, used from position 1
+    std::vector<Complex> turns_;      // e^(2πik/points_), k = 0..points_/2
+    std::vector<double> power_;       // the power spectrum, bins 0..points_/2
+    std::vector<double> correlation_; // lags 0..longestLag_ + 1
     std::vector<double> centred_;
     std::vector<double> squares_; // squares_[j]: the sum of the squares of centred_[0, j)
     std::vector<double> sums_;    // sums_[j]: the sum of centred_[0, j)
