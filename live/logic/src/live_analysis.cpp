@@ -15,6 +15,9 @@ namespace {
 constexpr double kFullScale = 32767.0 / 32768.0;
 constexpr double kWidestBinHz = 12;
 constexpr double kPitchWindowSeconds = 0.064;
+// Rumble, handling noise and wind lie below the lowest voice; left in, they would correlate at every
+// short lag and hide the period.
+constexpr double kLowCutHz = 30;
 
 double decibels(double amplitude) {
     return amplitude > 0 ? std::max(LiveAnalysis::kFloorDb, 20 * std::log10(amplitude))
@@ -39,6 +42,7 @@ LiveShape liveShape(int sampleRate, int hop) {
 LiveAnalysis::LiveAnalysis(const LiveShape& shape, double referencePitch, bool withSpectrum)
     : shape_(shape), referencePitch_(referencePitch), withSpectrum_(withSpectrum),
       finder_(shape.sampleRate, shape.pitchWindow), ring_(2 * static_cast<std::size_t>(shape.frameSize)),
+      lowCut_(ring_.size()), lowCutPole_(std::exp(-2 * std::numbers::pi * kLowCutHz / shape.sampleRate)),
       window_(static_cast<std::size_t>(shape.frameSize)),
       pitchSamples_(static_cast<std::size_t>(shape.pitchWindow)) {
     // Hann, scaled so that a full-scale sine between bins still peaks near 0 dB: two over its sum.
@@ -67,7 +71,13 @@ void LiveAnalysis::take(std::span<const float> samples,
             std::min<std::size_t>(samples.size() - at, static_cast<std::size_t>(frameEnd - taken_));
         const std::size_t size = static_cast<std::size_t>(shape_.frameSize);
         for (std::size_t i = 0; i < count; ++i) {
+            const double sample = samples[at + i];
             ring_[ringNext_] = ring_[ringNext_ + size] = samples[at + i];
+            // Two one-pole high-passes in a row, 12 dB an octave below the cut.
+            const double first = sample - lastSample_ + lowCutPole_ * lastFirst_;
+            const double second = first - lastFirst_ + lowCutPole_ * lastSecond_;
+            lastSample_ = sample, lastFirst_ = first, lastSecond_ = second;
+            lowCut_[ringNext_] = lowCut_[ringNext_ + size] = second;
             ringNext_ = (ringNext_ + 1) % size;
         }
         at += count;
@@ -89,9 +99,10 @@ void LiveAnalysis::finish(const std::function<void(const LiveFrame&)>& onFrame) 
 void LiveAnalysis::analyse(const std::function<void(const LiveFrame&)>& onFrame) {
     const int window = shape_.pitchWindow;
     double energy = 0;
+    const std::size_t oldest = ringNext_ + static_cast<std::size_t>(shape_.frameSize - window);
     for (int j = 0; j < window; ++j) {
-        pitchSamples_[j] = recent(window - j);
-        energy += pitchSamples_[j] * pitchSamples_[j];
+        energy += ring_[oldest + j] * static_cast<double>(ring_[oldest + j]);
+        pitchSamples_[j] = lowCut_[oldest + j];
     }
     frame_.index = nextFrame_;
     frame_.seconds = shape_.frameSeconds(nextFrame_);

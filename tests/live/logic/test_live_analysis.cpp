@@ -108,6 +108,11 @@ std::vector<Case> cases() {
                     rate, steady(82.41), 3});
     list.push_back(
         {"soprano", sing({[](double) { return 1046.5; }, falling(6)}, rate, 0.6), rate, steady(1046.5), 3});
+    // Handling noise or wind far below the voice, louder than the voice itself.
+    std::vector<float> rumbling = sing({[](double) { return 150.0; }, falling(10)}, rate, 0.6, 0.2);
+    for (std::size_t i = 0; i < rumbling.size(); ++i)
+        rumbling[i] += static_cast<float>(0.5 * std::sin(kTwoPi * 9 * static_cast<double>(i) / rate));
+    list.push_back({"rumble under a voice", rumbling, rate, steady(150), 5});
     // Full scale and twice over: squared off, still the same pitch.
     std::vector<float> clipped = sing({[](double) { return 196.0; }, {1}}, rate, 0.6, 2.0);
     list.push_back({"clipping", clipped, rate, steady(196), 3});

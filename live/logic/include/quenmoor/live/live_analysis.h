@@ -77,6 +77,10 @@ class LiveAnalysis {
     // The newest frameSize samples, each kept twice, frameSize apart, so that they always stand in
     // order from ringNext_ on.
     std::vector<float> ring_;
+    // The same samples with what lies below 30 Hz taken away, for the pitch.
+    std::vector<double> lowCut_;
+    double lowCutPole_;
+    double lastSample_ = 0, lastFirst_ = 0, lastSecond_ = 0;
     std::size_t ringNext_ = 0;
     std::int64_t taken_ = 0;
     std::int64_t nextFrame_ = 0;
