@@ -72,7 +72,7 @@ void BM_LoadVoicing(benchmark::State& bench) {
     if (!f.made.ok) return bench.SkipWithError(f.made.message.c_str());
     f.hooks.message = [&](const std::string& text) { bench.SkipWithError(text.c_str()); };
     const bool fresh = bench.range(0) == 1;
-    const std::filesystem::path folder = voicingFolder(f.root.program.root, "Bench Ah");
+    const std::filesystem::path folder = VoicingFiles::of(f.root.program.root, "Bench Ah").folder;
     for (auto _ : bench) {
         if (fresh) {
             // New modification times: no picture is taken from the views' memory of recent ones.
@@ -97,16 +97,16 @@ void BM_LoadPart(benchmark::State& bench) {
     for (auto _ : bench) {
         switch (bench.range(0)) {
         case 0:
-            BuildReinforcement(voicingNoiseFile(root, name), root);
+            BuildReinforcement(VoicingFiles::of(root, name).noise(), root);
             break;
         case 1: {
-            const SpectrumReading reading = readVoicingSpectrum(voicingSpectrumFile(root, name));
+            const SpectrumReading reading = readVoicingSpectrum(VoicingFiles::of(root, name).spectrum());
             benchmark::DoNotOptimize(ratioCaption(figuresOfMerit(reading.spectrum)));
             break;
         }
         default:
             for (int j = 0; j < 6; ++j) {
-                const auto picture = voicingPicture(root, name, "abcdef"[j]);
+                const auto picture = VoicingFiles::of(root, name).picture("abcdef"[j]);
                 f.gallery.show(j, picture);
                 f.gallery.show(j + 6, picture);
                 applyTransposedTreatment(f.gallery, j + 6);
@@ -115,7 +115,7 @@ void BM_LoadPart(benchmark::State& bench) {
                 f.gallery.finishThumbnail(j, 1, 32, 16);
                 f.gallery.refresh(j);
             }
-            f.gallery.show(kDataPageView, voicingPicture(root, name, 'g'));
+            f.gallery.show(kDataPageView, VoicingFiles::of(root, name).picture('g'));
             QCoreApplication::processEvents();
         }
     }
@@ -134,7 +134,7 @@ void BM_PickMatrix(benchmark::State& bench) {
     if (!f.loadVoicing(bench)) return;
     f.state.gallery.depth = 35;
     const bool fresh = bench.range(0) == 1;
-    const auto picture = voicingPicture(f.root.program.root, "Bench Ah", 'b');
+    const auto picture = VoicingFiles::of(f.root.program.root, "Bench Ah").picture('b');
     ImageView* matrix = f.gallery.view(kMatrixView);
     for (auto _ : bench) {
         if (fresh) {

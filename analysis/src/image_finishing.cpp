@@ -1,6 +1,7 @@
 #include "quenmoor/analysis/image_finishing.h"
 
 #include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/voicing_folder.h"
 #include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/png_writer.h"
@@ -31,7 +32,7 @@ FinishingWork finishingWorkOf(ProcessingState& state) {
 }
 
 void savePicture(ProcessingState& state, const Bitmap& picture, char letter) {
-    saveBmp(picture, state.voicingFile(std::string(" (") + letter + ").bmp"));
+    saveBmp(picture, state.files().bitmap(letter));
     state.savedPictures[letter] = std::make_shared<const PngRows>(pngRowsOf(picture));
 }
 
@@ -40,13 +41,12 @@ void FinishImages(ProcessingState& state, const ProcessingHooks& hooks) {
 }
 
 void FinishImages(const FinishingWork& work, const ProcessingHooks& hooks, bool& voicingCommitted) {
-    const std::filesystem::path folder =
-        work.stagingFolder.empty() ? work.root.matrices() / work.voicing : work.stagingFolder;
+    const VoicingFiles files = work.stagingFolder.empty() ? VoicingFiles::of(work.root, work.voicing)
+                                                          : VoicingFiles{work.stagingFolder, work.voicing};
     std::vector<PngConversion> conversions;
     for (const char* letter = kPictureOrder; *letter; ++letter) {
-        const std::string name = work.voicing + " (" + *letter + ")";
         const auto saved = work.savedPictures.find(*letter);
-        conversions.push_back({folder / (name + ".bmp"), folder / (name + ".png"),
+        conversions.push_back({files.bitmap(*letter), files.picture(*letter),
                                saved != work.savedPictures.end() ? saved->second : nullptr});
     }
 

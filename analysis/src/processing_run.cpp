@@ -5,6 +5,7 @@
 #include "quenmoor/analysis/matrix_synthesis.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/analysis/voicing_folder.h"
 #include "quenmoor/analysis/wave_analysis.h"
 #include "quenmoor/platform/run_lock.h"
 
@@ -27,7 +28,7 @@ std::string keptVoicing(const RootFolder& root, const std::string& voicing,
     DiscardStagingFolder(staging);
     const std::string name = "\"" + voicing + "\"";
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(root.matrices() / voicing, ec)))
+    if (std::filesystem::exists(std::filesystem::symlink_status(VoicingFiles::of(root, voicing).folder, ec)))
         return " The earlier voicing " + name + " was kept as it was.";
     return " No voicing " + name + " was made.";
 }
@@ -38,18 +39,6 @@ std::string withFullStop(std::string text) {
 }
 
 } // namespace
-
-std::string runRefusal(const ProcessingState& state) {
-    const std::string recording = "\"" + state.recordingFile + "\"";
-    if (state.waveKind == WaveKind::Empty)
-        return "The recording " + recording + " is not an accepted .wav file; it was not processed";
-    const std::string name = voicingNameOf(state.recordingFile);
-    if (name.empty())
-        return "The recording " + recording + " gives an empty voicing name; it was not processed";
-    if (blankVoicingName(name))
-        return "The recording " + recording + " gives a voicing name of only spaces; it was not processed";
-    return {};
-}
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "quenmoor/analysis/recording_intake.h"
 
 #include "quenmoor/platform/files.h"
-#include "quenmoor/platform/installed_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,31 +29,6 @@ std::uint32_t fieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset
 
 // Recordings are read this many bytes at a time, whatever their length.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-// Where a voicing is built (kStaging) and where the old one waits while it is replaced
-// (kReplaced), each followed by a short tag of the voicing's name: dot-names, so that neither is
-// ever listed, and never a voicing name, which holds no dot. Recordings of different voicings may be
-// in flight at once within a run; each touches only the folders of its own tag. The tag keeps the
-// names short whatever the length of the voicing name.
-constexpr const char* kStaging = ".staging-";
-constexpr const char* kReplaced = ".replaced-";
-
-std::string tagOf(const std::string& voicing) {
-    std::uint64_t h = 14695981039346656037ull; // FNV-1a: the same tag in every run
-    for (const unsigned char c : voicing) h = (h ^ c) * 1099511628211ull;
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string tag(16, '0');
-    for (int i = 15; i >= 0; --i, h >>= 4) tag[static_cast<std::size_t>(i)] = kDigits[h & 15];
-    return tag;
-}
-
-} // namespace
-
-fs::path replacedFolderOf(const RootFolder& root, const std::string& voicing) {
-    return root.matrices() / (kReplaced + tagOf(voicing));
-}
-
-namespace {
 
 // A recording opened for reading at offsets; every failure is a FileError naming it.
 class RecordingFile {
@@ -174,39 +148,6 @@ std::uint64_t phoneSamples(RecordingFile& file, std::uint64_t offset, std::uint6
     return n;
 }
 
-// A folder left by a run that ended without cleaning up (its process was killed): ours to remove.
-void removeLeftover(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(folder, ec))) return;
-    fs::remove_all(folder, ec);
-    if (ec) throw FileError("remove the unfinished folder", folder, ec.message());
-}
-
-// A voicing name that could not name a folder of its own inside Matrices.
-bool unsafeVoicingName(const std::string& name) {
-    return name.empty() || name.find_first_of(kRemovedCharacters) != std::string::npos;
-}
-
-// A run that ended between the two renames of its commit left the old voicing moved aside and its
-// name free: the old voicing goes back under its name (read from its name.vec). Otherwise what was
-// moved aside had been replaced, and goes.
-void restoreOrRemoveReplaced(const RootFolder& root, const std::string& voicing) {
-    const fs::path& matrices = root.matrices();
-    const fs::path aside = replacedFolderOf(root, voicing);
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(aside, ec))) return removeLeftover(aside);
-    for (fs::directory_iterator it(aside, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path file = it->path().filename();
-        if (file.extension() != ".vec" || file.stem() != voicing) continue;
-        const fs::path home = matrices / file.stem();
-        if (unsafeVoicingName(file.stem().string()) || fs::exists(fs::symlink_status(home, ec))) break;
-        fs::rename(aside, home, ec);
-        if (!ec) return;
-        break;
-    }
-    removeLeftover(aside);
-}
-
 } // namespace
 
 WaveKind checkWaveFile(const fs::path& path) {
@@ -259,93 +200,6 @@ FoldedRecording foldRecording(const fs::path& path, WaveKind kind, std::size_t p
         }
     });
     return fold;
-}
-
-fs::path stagingFolderOf(const RootFolder& root, const std::string& voicing) {
-    return root.matrices() / (kStaging + tagOf(voicing));
-}
-
-void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks) {
-    const RootFolder& root = state.program.root;
-    const std::string& name = state.program.processedVoicing;
-    if (unsafeVoicingName(name))
-        throw ProcessingError("The voicing name \"" + name + "\" cannot name a voicing folder");
-
-    if (!fs::is_directory(root.matrices())) createFolder(root.matrices());
-    hooks.letEventsRun();
-
-    // A damaged template is rewritten; one that cannot be made right ends the run here.
-    const fs::path templatePath = ensureVoicingTemplate(root);
-
-    // Whatever would keep the old voicing from being replaced at the end is found now, before
-    // anything is written.
-    const fs::path folder = state.publishedVoicingFolder();
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(folder, ec);
-    if (fs::exists(status) && !fs::is_symlink(status)) {
-        if (!fs::is_directory(status)) throw FileError("replace", folder, "it is not a folder; it was kept");
-        // A voicing folder holds files only: a subfolder is not ours to delete.
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            if (fs::is_directory(it->symlink_status(ec)))
-                throw FileError("replace the voicing folder", folder,
-                                "it holds the folder \"" + it->path().filename().string() +
-                                    "\"; nothing was deleted");
-        if (ec) throw FileError("list", folder, ec.message() + "; it was kept as it was");
-        if (!canWriteIn(folder))
-            throw FileError("replace the voicing folder", folder,
-                            "it is read-only; the voicing was kept as it was");
-    }
-
-    const fs::path staging = stagingFolderOf(root, name);
-    removeLeftover(staging);
-    restoreOrRemoveReplaced(root, name);
-    createFolder(staging);
-    state.stagingFolder = staging;
-    copyFileReplacing(templatePath, state.voicingFile(".wav"));
-}
-
-void CommitVoicingFolder(const RootFolder& root, const std::string& voicing, const fs::path& staging,
-                         const ProcessingHooks& hooks) {
-    const fs::path folder = root.matrices() / voicing;
-    const fs::path aside = replacedFolderOf(root, voicing);
-    std::error_code ec;
-    const bool hadOld = fs::exists(fs::symlink_status(folder, ec));
-    if (hadOld) {
-        removeLeftover(aside);
-        fs::rename(folder, aside, ec);
-        if (ec) throw FileError("move aside the old voicing folder", folder, ec.message() + "; it was kept");
-    }
-    fs::rename(staging, folder, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        if (hadOld) fs::rename(aside, folder, ec);
-        throw FileError("put the new voicing in place of", folder,
-                        why + (hadOld && !ec ? "; the old voicing was kept" : ""));
-    }
-    if (!hadOld) return;
-    // The new voicing is in place; an old one that will not go away only costs disk space.
-    fs::remove_all(aside, ec);
-    if (ec)
-        showMessage(hooks.message, "The voicing \"" + voicing + "\" was replaced, but its old files in \"" +
-                                       aside.string() + "\" could not be deleted: " + ec.message());
-}
-
-void CommitVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks) {
-    if (state.stagingFolder.empty()) return;
-    CommitVoicingFolder(state.program.root, state.program.processedVoicing, state.stagingFolder, hooks);
-    state.stagingFolder.clear();
-    state.voicingCommitted = true;
-}
-
-void DiscardStagingFolder(const fs::path& staging) {
-    if (staging.empty()) return;
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-}
-
-void DiscardStagingFolder(ProcessingState& state) {
-    DiscardStagingFolder(state.stagingFolder);
-    state.stagingFolder.clear();
 }
 
 void clearWorkingSurfaces(ProcessingState& state) {

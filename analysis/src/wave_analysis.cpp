@@ -5,6 +5,7 @@
 #include "quenmoor/analysis/image_finishing.h"
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/analysis/voicing_folder.h"
 #include "quenmoor/platform/files.h"
 
 #include <bit>
@@ -169,7 +170,7 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
         WriteNoise(state, channels);
     }
 
-    writeWholeFile(state.voicingFile(".vec"), spectrumFile);
+    writeWholeFile(state.files().spectrum(), spectrumFile);
     hooks.letEventsRun();
 
     // Nothing left at 8000 Hz (a tone at the highest frequencies, or a "phone" fold that is all
@@ -180,7 +181,7 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
             "The recording " + quoted +
                 " leaves nothing once brought down to 8000 Hz; its reduced spectrum and portacles are empty");
     checkTransform(reducedTransformed, "the reduced period");
-    writeWholeFile(state.voicingFile(".fft"), spectrumBytes(reduced, kReduced));
+    writeWholeFile(state.files().reducedSpectrum(), spectrumBytes(reduced, kReduced));
 
     // Signed logarithmic compression into −1..1.
     std::vector<Complex> compressed(kReduced + 1);
@@ -256,7 +257,7 @@ void WriteNoise(const ProcessingState& state, const ReinforcementNoise& noise) {
         writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1)], static_cast<std::uint16_t>(noise.a[k]));
         writeLE16(&pairs[4 * static_cast<std::size_t>(k - 1) + 2], static_cast<std::uint16_t>(noise.b[k]));
     }
-    writeBytesAt(state.voicingFile(".wav"), 44, pairs);
+    writeBytesAt(state.files().noise(), 44, pairs);
 }
 
 } // namespace quenmoor

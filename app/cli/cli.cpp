@@ -97,7 +97,7 @@ bool isCatalogued(const RootFolder& root, const std::string& voicing) {
     std::error_code error;
     return !voicing.empty() && voicing != "!source" && voicing != "." && voicing != ".." &&
            voicing.find_first_of("/\\") == std::string::npos &&
-           std::filesystem::is_directory(voicingFolder(root, voicing), error);
+           std::filesystem::is_directory(VoicingFiles::of(root, voicing).folder, error);
 }
 
 int refuseWord(const std::string& word, CliContext& context, const std::string& usage) {

@@ -104,7 +104,7 @@ std::optional<DerivedSpectra> readCataloguedSpectrum(const CommandWords& words, 
                     << words.root.matrices().string() << "\n";
         return std::nullopt;
     }
-    const std::filesystem::path spectrumFile = voicingSpectrumFile(words.root, voicing);
+    const std::filesystem::path spectrumFile = VoicingFiles::of(words.root, voicing).spectrum();
     const SpectrumReading reading = readVoicingSpectrum(spectrumFile);
     const std::string notice = spectrumNotice(spectrumFile, reading);
     if (!notice.empty()) context.err << notice << "\n";

@@ -99,7 +99,7 @@ int renderCommand(const std::vector<std::string>& args, CliContext& context) {
     if (!di)
         return refuse("the imaginary density must be a whole number from 0 to 32767, not \"" + words[2] +
                       "\"");
-    const fs::path spectrumFile = voicingSpectrumFile(root, voicing);
+    const fs::path spectrumFile = VoicingFiles::of(root, voicing).spectrum();
     std::error_code ec;
     if (!plainName(voicing) || !fs::is_regular_file(spectrumFile, ec))
         return refuse("no voicing \"" + voicing + "\" in " + root.matrices().string());

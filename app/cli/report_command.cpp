@@ -59,7 +59,7 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
         return 2;
     }
 
-    const std::filesystem::path spectrumFile = voicingSpectrumFile(root, voicing);
+    const std::filesystem::path spectrumFile = VoicingFiles::of(root, voicing).spectrum();
     SpectrumReading reading = readVoicingSpectrum(spectrumFile);
     const std::string notice = spectrumNotice(spectrumFile, reading);
     if (!notice.empty()) context.err << notice << "\n";

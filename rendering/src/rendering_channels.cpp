@@ -2,6 +2,7 @@
 #include "quenmoor/rendering/rendering_files.h"
 
 #include "quenmoor/analysis/number_format.h"
+#include "quenmoor/analysis/voicing_files.h"
 #include "quenmoor/rendering/rendering_computation.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ std::string quoted(const std::filesystem::path& file) {
 }
 
 std::filesystem::path reinforcementNoiseFile(const ChannelPlayback& playback) {
-    return playback.root.matrices() / playback.voicingName / (playback.voicingName + ".wav");
+    return VoicingFiles::of(playback.root, playback.voicingName).noise();
 }
 
 // Loads the file and, when asked, plays it; on failure the channel shows it is silent and says why.

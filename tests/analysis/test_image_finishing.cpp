@@ -33,7 +33,7 @@ struct FinishingSetup {
         state.recordingFile = "Long Ah.wav";
         fs::create_directories(state.voicingFolder());
         for (const char* suffix : {".wav", ".vec", ".fft"})
-            test::writeFile(state.voicingFile(suffix), {1, 2, 3});
+            test::writeFile(state.voicingFolder() / (std::string("Long Ah") + suffix), {1, 2, 3});
         for (char x : kLetters) test::writeFile(bitmap(x), {'B', 'M', static_cast<std::uint8_t>(x)});
         test::writeFile(recording(), recordingBytes);
         hooks.yield = [this] { ++yields; };
@@ -49,8 +49,8 @@ struct FinishingSetup {
         };
     }
 
-    fs::path bitmap(char x) const { return state.voicingFile(std::string(" (") + x + ").bmp"); }
-    fs::path png(char x) const { return state.voicingFile(std::string(" (") + x + ").png"); }
+    fs::path bitmap(char x) const { return state.files().bitmap(x); }
+    fs::path png(char x) const { return state.files().picture(x); }
     fs::path recording() const { return program.root.waves() / state.recordingFile; }
     fs::path completedRecording() const { return program.root.completed() / state.recordingFile; }
 

@@ -279,7 +279,7 @@ TEST_F(MatrixImagesTest, SavesTheImagesYieldingAfterEachAndClearsTheValues) {
     fillChartTables(expected);
 
     const char letters[] = "abcdefg";
-    auto file = [&](int n) { return state.voicingFile(std::string(" (") + letters[n] + ").bmp"); };
+    auto file = [&](int n) { return state.files().bitmap(letters[n]); };
     int yields = 0;
     ProcessingHooks hooks;
     hooks.yield = [&] {
@@ -324,16 +324,16 @@ TEST_F(MatrixImagesTest, RunningTwiceGivesTheSameFilesAndTexts) {
     LogFFT(state);
     SaveMaps(state, {});
     std::vector<std::vector<std::uint8_t>> first;
-    for (const char* suffix : {" (a).bmp", " (b).bmp", " (c).bmp", " (d).bmp", " (e).bmp", " (f).bmp"})
-        first.push_back(readWholeFile(state.voicingFile(suffix)));
+    for (const char letter : std::string("abcdef"))
+        first.push_back(readWholeFile(state.files().bitmap(letter)));
     const ChartTable<std::string> texts = state.chartTexts;
     ProcessingState once = state;
     fillChartTables(once);
 
     SaveMaps(state, {});
     int n = 0;
-    for (const char* suffix : {" (a).bmp", " (b).bmp", " (c).bmp", " (d).bmp", " (e).bmp", " (f).bmp"})
-        EXPECT_EQ(readWholeFile(state.voicingFile(suffix)), first[n++]) << suffix;
+    for (const char letter : std::string("abcdef"))
+        EXPECT_EQ(readWholeFile(state.files().bitmap(letter)), first[n++]) << letter;
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 6; ++l)
             for (int c = 0; c <= 40; ++c) ASSERT_EQ(state.chartTexts(c, l, b), texts(c, l, b));

@@ -116,7 +116,7 @@ TEST_F(FailedRun, ARecordingDeletedMidRunKeepsTheOldVoicing) {
     const fs::path recording = temp.root().waves() / "Take.wav";
     // Gone once the pictures are drawn, before the recording is moved into Completed.
     run.hooks.yield = [&] {
-        if (fs::exists(run.state.voicingFile(" (g).bmp"))) fs::remove(recording);
+        if (fs::exists(run.state.files().bitmap('g'))) fs::remove(recording);
     };
     const RunOutcome outcome = run.process("Take.wav");
     expectOldVoicingKept(temp.root(), outcome, false);
@@ -234,7 +234,7 @@ TEST(ConcurrentRuns, ASecondRunRefusesAndNeverMixesItsFilesIntoTheFirst) {
         BatchRun run(temp.root());
         bool paused = false;
         run.hooks.yield = [&] {
-            if (paused || !fs::exists(run.state.voicingFile(".vec"))) return;
+            if (paused || !fs::exists(run.state.files().spectrum())) return;
             paused = true;
             const char signal = 1;
             [[maybe_unused]] const ssize_t sent = ::write(midRun[1], &signal, 1);

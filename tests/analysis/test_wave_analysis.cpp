@@ -84,7 +84,9 @@ class WaveAnalysis : public ::testing::Test {
         program.processedVoicing = voicingNameOf(file);
         clearWorkingSurfaces(state);
     }
-    fs::path file(const std::string& suffix) const { return state.voicingFile(suffix); }
+    fs::path file(const std::string& suffix) const {
+        return state.voicingFolder() / (program.processedVoicing + suffix);
+    }
 };
 
 } // namespace

@@ -39,7 +39,8 @@ void leaveRejection(ProcessingWindowState& state) {
 bool voicingExists(const ProcessingWindowState& state, const std::string& file) {
     const std::string name = voicingNameOf(file);
     std::error_code ec;
-    return !name.empty() && fs::is_directory(state.processing.program.root.matrices() / name, ec);
+    return !name.empty() &&
+           fs::is_directory(VoicingFiles::of(state.processing.program.root, name).folder, ec);
 }
 
 // Chooses the listed recording of this name, as a click on it would.

@@ -65,13 +65,6 @@ TEST(FiguresOfMerit, CaptionsTruncateToThousandthsAndCountAZeroPartAsZero) {
     EXPECT_EQ(thousandthsText(0.9999), ".999");
 }
 
-TEST(VoicingFiles, NamesFollowTheVoicing) {
-    const RootFolder root{"/q"};
-    EXPECT_EQ(voicingPicture(root, "Low C", 'p'), fs::path("/q/Matrices/Low C/Low C (p).png"));
-    EXPECT_EQ(voicingSpectrumFile(root, "Low C"), fs::path("/q/Matrices/Low C/Low C.vec"));
-    EXPECT_EQ(voicingNoiseFile(root, "Low C"), fs::path("/q/Matrices/Low C/Low C.wav"));
-}
-
 TEST(VoicingFiles, AShortSpectrumReadsAsZeroBeyondItsEndAndAMissingOneIsNotCreated) {
     test::TempFolder folder;
     const fs::path vec = folder.path() / "v.vec";

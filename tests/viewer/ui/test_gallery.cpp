@@ -42,11 +42,12 @@ void writePicture(const fs::path& file, char letter) {
 class GalleryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(voicingFolder(temp.root(), "V"));
+        fs::create_directories(VoicingFiles::of(temp.root(), "V").folder);
         for (char letter : std::string("abcdefgpq"))
-            writePicture(voicingPicture(temp.root(), "V", letter), letter);
-        test::writeFile(voicingSpectrumFile(temp.root(), "V"), std::vector<std::uint8_t>(16 * 32768, 0));
-        test::writeFile(voicingNoiseFile(temp.root(), "V"),
+            writePicture(VoicingFiles::of(temp.root(), "V").picture(letter), letter);
+        test::writeFile(VoicingFiles::of(temp.root(), "V").spectrum(),
+                        std::vector<std::uint8_t>(16 * 32768, 0));
+        test::writeFile(VoicingFiles::of(temp.root(), "V").noise(),
                         test::waveFile(2, 8000, 16, std::vector<std::uint8_t>(131072, 0)));
         outside = folder.path() / "outside.png";
         writePicture(outside, 'g');
@@ -74,7 +75,8 @@ class GalleryTest : public ::testing::Test {
     // The picture of letter as the gallery should show it.
     QImage expected(char letter, bool transposed, int depth = 0) const {
         ImageView reference;
-        reference.showPicture(QString::fromStdString(voicingPicture(temp.root(), "V", letter).string()));
+        reference.showPicture(
+            QString::fromStdString(VoicingFiles::of(temp.root(), "V").picture(letter).string()));
         if (transposed) {
             reference.colourTurn(50, 0, 0);
             reference.rotate(90.0);
@@ -135,7 +137,8 @@ TEST_F(GalleryTest, SavePictureAsKeepsTheFileOrWritesThePictureAsShown) {
     QTest::mouseClick(view("Selector(2)"), Qt::LeftButton);
     ASSERT_EQ(matrix()->picture(), expected('c', false));
     save(out / "as stored.png");
-    EXPECT_EQ(test::readFile(out / "as stored.png"), test::readFile(voicingPicture(temp.root(), "V", 'c')));
+    EXPECT_EQ(test::readFile(out / "as stored.png"),
+              test::readFile(VoicingFiles::of(temp.root(), "V").picture('c')));
     EXPECT_EQ(asked.first(), "picture:V (c).png");
     save(out / "bitmap.bmp");
     EXPECT_EQ(
@@ -162,7 +165,7 @@ TEST_F(GalleryTest, SavePictureAsKeepsTheFileOrWritesThePictureAsShown) {
 // A picture whose name is not valid text (legal on Linux) is found, shown, and kept byte for byte.
 TEST_F(GalleryTest, SavePictureAsKeepsAStoredFileWhoseNameIsNotText) {
     const fs::path stored = folder.path() / "Tak\xe9 \xff (c).png";
-    const QImage picture = loadPicture(voicingPicture(temp.root(), "V", 'c'));
+    const QImage picture = loadPicture(VoicingFiles::of(temp.root(), "V").picture('c'));
     ASSERT_TRUE(savePng(picture, stored)); // the program's own PNG bytes, which Qt's writer would not repeat
     GalleryPanel& panel = window->gallery();
     ASSERT_TRUE(panel.canShow(stored));
@@ -227,7 +230,7 @@ TEST_F(GalleryTest, PortaclesGiveTheGreyMagnitudePortacleThenTheChromaphasePorta
     EXPECT_EQ(matrix()->picture(), expected('q', false));
 
     // Without the magnitude portacle the button gives up until the next load.
-    fs::remove(voicingPicture(temp.root(), "V", 'p'));
+    fs::remove(VoicingFiles::of(temp.root(), "V").picture('p'));
     QTest::mouseClick(portacles, Qt::LeftButton);
     EXPECT_FALSE(portacles->isEnabled());
     EXPECT_EQ(label("Selectee"), "Chromaphase Portacle");

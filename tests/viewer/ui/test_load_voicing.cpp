@@ -92,9 +92,9 @@ class LoadVoicingTest : public ::testing::Test {
     }
 
     void makeVoicing(const std::string& name, int rate) {
-        fs::create_directories(voicingFolder(root(), name));
-        test::writeFile(voicingSpectrumFile(root(), name), vecBytes(32768, 0.5, 0.25));
-        test::writeFile(voicingNoiseFile(root(), name), noiseBytes(rate, 131072));
+        fs::create_directories(VoicingFiles::of(root(), name).folder);
+        test::writeFile(VoicingFiles::of(root(), name).spectrum(), vecBytes(32768, 0.5, 0.25));
+        test::writeFile(VoicingFiles::of(root(), name).noise(), noiseBytes(rate, 131072));
     }
 
     void load(int index) {
@@ -182,8 +182,8 @@ TEST_F(LoadVoicingTest, An8000HzVoicingLeavesTheReinforcementAsItWas) {
 }
 
 TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
-    test::writeFile(voicingSpectrumFile(root(), "Low C"), vecBytes(3, 1, 1));
-    test::writeFile(voicingNoiseFile(root(), "Low C"), noiseBytes(32000, 1000));
+    test::writeFile(VoicingFiles::of(root(), "Low C").spectrum(), vecBytes(3, 1, 1));
+    test::writeFile(VoicingFiles::of(root(), "Low C").noise(), noiseBytes(32000, 1000));
     load(0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_THAT(messages[0], HasSubstr("Low C.vec\" holds 3 of its 32768 spectrum values"));
@@ -194,8 +194,8 @@ TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
     EXPECT_FALSE(state.catalogue.blankerVisible);
 
     // Missing files: a silent spectrum, no reinforcement, and neither file is created.
-    fs::remove(voicingSpectrumFile(root(), "Phone"));
-    fs::remove(voicingNoiseFile(root(), "Phone"));
+    fs::remove(VoicingFiles::of(root(), "Phone").spectrum());
+    fs::remove(VoicingFiles::of(root(), "Phone").noise());
     messages.clear();
     log.clear();
     load(1);
@@ -207,8 +207,8 @@ TEST_F(LoadVoicingTest, ShortAndMissingFilesReadAsZeroAndAreNamedInOneNotice) {
     EXPECT_FALSE(state.loaded.reinforcementAvailable);
     EXPECT_THAT(log, ::testing::Not(::testing::Contains("reset reinforcement")));
     EXPECT_EQ(log.back(), "yield 5");
-    EXPECT_FALSE(fs::exists(voicingSpectrumFile(root(), "Phone")));
-    EXPECT_FALSE(fs::exists(voicingNoiseFile(root(), "Phone")));
+    EXPECT_FALSE(fs::exists(VoicingFiles::of(root(), "Phone").spectrum()));
+    EXPECT_FALSE(fs::exists(VoicingFiles::of(root(), "Phone").noise()));
 }
 
 TEST_F(LoadVoicingTest, TheCatalogueRefusesAChoiceWhileALoadIsUnderItsCurtain) {
@@ -263,13 +263,14 @@ TEST(LoadVoicingWindow, ChoosingAnEntryFillsTheGallery) {
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
     const std::string name = "Low C";
-    fs::create_directories(voicingFolder(temp.root(), name));
-    test::writeFile(voicingSpectrumFile(temp.root(), name), vecBytes(32768, 0.5, 0.25));
-    test::writeFile(voicingNoiseFile(temp.root(), name), noiseBytes(32000, 131072));
+    fs::create_directories(VoicingFiles::of(temp.root(), name).folder);
+    test::writeFile(VoicingFiles::of(temp.root(), name).spectrum(), vecBytes(32768, 0.5, 0.25));
+    test::writeFile(VoicingFiles::of(temp.root(), name).noise(), noiseBytes(32000, 131072));
     for (char letter : std::string("abcdefg")) {
         QImage picture(8, 4, QImage::Format_RGB32);
         picture.fill(QColor(200, 40, 10 * (letter - 'a')));
-        ASSERT_TRUE(picture.save(QString::fromStdString(voicingPicture(temp.root(), name, letter).string())));
+        ASSERT_TRUE(picture.save(
+            QString::fromStdString(VoicingFiles::of(temp.root(), name).picture(letter).string())));
     }
 
     MainWindow form(program);
@@ -300,9 +301,9 @@ TEST(LoadVoicingWindow, An8000HzVoicingLeavesTheReinforcementBoxesAsTheyWere) {
     test::TempRoot temp;
     ProgramState program{temp.root(), {}, {}};
     for (const auto& [name, rate] : {std::pair<std::string, int>{"A voice", 32000}, {"B phone", 8000}}) {
-        fs::create_directories(voicingFolder(temp.root(), name));
-        test::writeFile(voicingSpectrumFile(temp.root(), name), vecBytes(32768, 0.5, 0.25));
-        test::writeFile(voicingNoiseFile(temp.root(), name), noiseBytes(rate, 131072));
+        fs::create_directories(VoicingFiles::of(temp.root(), name).folder);
+        test::writeFile(VoicingFiles::of(temp.root(), name).spectrum(), vecBytes(32768, 0.5, 0.25));
+        test::writeFile(VoicingFiles::of(temp.root(), name).noise(), noiseBytes(rate, 131072));
     }
     MainWindow form(program);
     ASSERT_NO_FATAL_FAILURE(startUpWithoutSplashOrDevices(form));

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kMatrixLetters = "abcdef";
 
 fs::path matrixPicture(const ViewerState& state, int j) {
-    return voicingPicture(state.program.root, state.loaded.voicingName, kMatrixLetters[j % 6]);
+    return VoicingFiles::of(state.program.root, state.loaded.voicingName).picture(kMatrixLetters[j % 6]);
 }
 
 // Steps shared by both picks: the title, the picture (transposed for 6..11) with the depth's
@@ -96,7 +96,7 @@ void PortaclesClicked(ViewerState& state, const ViewerHooks& hooks) {
     LoadedVoicing& loaded = state.loaded;
     const RootFolder& root = state.program.root;
     std::error_code error;
-    if (!fs::exists(voicingPicture(root, loaded.voicingName, 'p'), error)) {
+    if (!fs::exists(VoicingFiles::of(root, loaded.voicingName).picture('p'), error)) {
         gallery.portaclesEnabled = false;
         return;
     }
@@ -105,13 +105,13 @@ void PortaclesClicked(ViewerState& state, const ViewerHooks& hooks) {
         loaded.portacleLetter = 'p';
         gallery.selectee = "Magnitude Portacle";
         if (views) {
-            views->show(kMatrixView, voicingPicture(root, loaded.voicingName, 'p'));
+            views->show(kMatrixView, VoicingFiles::of(root, loaded.voicingName).picture('p'));
             views->colourTurn(kMatrixView, 0, -100, 0);
         }
     } else {
         loaded.portacleLetter = 'q';
         gallery.selectee = "Chromaphase Portacle";
-        if (views) views->show(kMatrixView, voicingPicture(root, loaded.voicingName, 'q'));
+        if (views) views->show(kMatrixView, VoicingFiles::of(root, loaded.voicingName).picture('q'));
     }
     if (views) views->refresh(kMatrixView);
 }
@@ -126,7 +126,7 @@ void VisualKey(ViewerState& state, const ViewerHooks& hooks, char key) {
         tail = entry.substr(1);
         if (tail.size() == 1) {
             const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(tail[0])));
-            target = voicingPicture(state.program.root, state.loaded.voicingName, letter);
+            target = VoicingFiles::of(state.program.root, state.loaded.voicingName).picture(letter);
         } else {
             // A file name only: nothing in it is expanded or run.
             target = fs::path(tail);

@@ -78,7 +78,7 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
 
     if (views) {
         for (int j = 0; j < 6; ++j) {
-            const fs::path picture = voicingPicture(root, name, kMatrixLetters[j]);
+            const fs::path picture = VoicingFiles::of(root, name).picture(kMatrixLetters[j]);
             views->show(j, picture);
             views->show(j + 6, picture);
             applyTransposedTreatment(*views, j + 6);
@@ -95,11 +95,11 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
             views->finishThumbnail(j, 1, 32, 16);
             views->refresh(j);
         }
-        views->show(kDataPageView, voicingPicture(root, name, 'g'));
+        views->show(kDataPageView, VoicingFiles::of(root, name).picture('g'));
     }
 
     std::string notices;
-    const fs::path spectrumFile = voicingSpectrumFile(root, name);
+    const fs::path spectrumFile = VoicingFiles::of(root, name).spectrum();
     SpectrumReading reading = readVoicingSpectrum(spectrumFile);
     addNotice(notices, spectrumNotice(spectrumFile, reading));
     loaded.loadedSpectrum = std::move(reading.spectrum);
@@ -110,7 +110,7 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
 
     call(hooks.resetDensities);
 
-    const fs::path noise = voicingNoiseFile(root, name);
+    const fs::path noise = VoicingFiles::of(root, name).noise();
     const int rate = readDeclaredSampleRate(noise);
     // An 8000 Hz noise file, or one that cannot be read, leaves the reinforcement boxes as they are.
     if (rate != kNoReinforcementRate && rebuildReinforcement(noise, root, notices)) {

@@ -59,22 +59,6 @@ std::string normCaption(const FiguresOfMerit& figures) {
     return thousandthsText(figures.n);
 }
 
-fs::path voicingFolder(const RootFolder& root, const std::string& voicing) {
-    return root.matrices() / voicing;
-}
-
-fs::path voicingPicture(const RootFolder& root, const std::string& voicing, char letter) {
-    return voicingFolder(root, voicing) / (voicing + " (" + letter + ").png");
-}
-
-fs::path voicingSpectrumFile(const RootFolder& root, const std::string& voicing) {
-    return voicingFolder(root, voicing) / (voicing + ".vec");
-}
-
-fs::path voicingNoiseFile(const RootFolder& root, const std::string& voicing) {
-    return voicingFolder(root, voicing) / (voicing + ".wav");
-}
-
 SpectrumReading readVoicingSpectrum(const fs::path& file) {
     SpectrumReading reading;
     reading.spectrum.resize(kVoicingSpectrumRecords + 1);

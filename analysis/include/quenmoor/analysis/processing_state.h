@@ -3,6 +3,7 @@
 #include "quenmoor/analysis/complex.h"
 #include "quenmoor/analysis/messages.h"
 #include "quenmoor/analysis/program_state.h"
+#include "quenmoor/analysis/voicing_files.h"
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/picture_conversion.h"
 
@@ -120,16 +121,14 @@ struct ProcessingState {
 
     // Where the voicing of program.processedVoicing is listed and loaded from.
     std::filesystem::path publishedVoicingFolder() const {
-        return program.root.matrices() / program.processedVoicing;
+        return VoicingFiles::of(program.root, program.processedVoicing).folder;
     }
     // Where the stages read and write the voicing's files: the staging folder during a run.
     std::filesystem::path voicingFolder() const {
         return stagingFolder.empty() ? publishedVoicingFolder() : stagingFolder;
     }
-    // The voicing's file name + suffix, e.g. picturePath(" (a).bmp").
-    std::filesystem::path voicingFile(const std::string& suffix) const {
-        return voicingFolder() / (program.processedVoicing + suffix);
-    }
+    // The voicing's files where the stages read and write them.
+    VoicingFiles files() const { return {voicingFolder(), program.processedVoicing}; }
 };
 
 // A processing run that cannot go on: the message says what failed, naming the file.

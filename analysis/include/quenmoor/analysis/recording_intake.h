@@ -40,32 +40,6 @@ struct FoldedRecording {
 };
 FoldedRecording foldRecording(const std::filesystem::path& path, WaveKind kind, std::size_t period);
 
-// Readies the voicing of program.processedVoicing to be built: checks (and repairs) the voicing
-// template, makes sure an old voicing folder of that name can be replaced later, and creates the
-// hidden staging folder the stages write into (state.stagingFolder), holding the template as
-// name.wav. Only this voicing's own leftover staging folder is removed. Nothing of an old voicing is touched.
-// Throws ProcessingError or FileError.
-void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks);
-
-// Puts the complete voicing in the staging folder in place of the old one by two renames: the old
-// folder is moved aside (hidden), then the staging folder takes its name, and the old one is
-// deleted. A viewer sees the old voicing or the new one, except in the instant between the two
-// renames, when the name lists no folder at all. Throws FileError, leaving the old voicing in place,
-// when the renames fail.
-void CommitVoicingFolder(const RootFolder& root, const std::string& voicing,
-                         const std::filesystem::path& staging, const ProcessingHooks& hooks);
-// The same for the voicing of program.processedVoicing; sets voicingCommitted once it is in place.
-void CommitVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks);
-
-// Removes the staging folder of a run that did not complete; the old voicing stays as it was.
-void DiscardStagingFolder(const std::filesystem::path& staging);
-void DiscardStagingFolder(ProcessingState& state);
-
-// The hidden folders in Matrices where the voicing of that name is built, and where its old
-// folder waits while it is replaced.
-std::filesystem::path stagingFolderOf(const RootFolder& root, const std::string& voicing);
-std::filesystem::path replacedFolderOf(const RootFolder& root, const std::string& voicing);
-
 // What the file check does to the working surfaces once a recording is accepted: Picture1 to
 // Picture6 cleared to black, Picture7 back to its chart template.
 void clearWorkingSurfaces(ProcessingState& state);

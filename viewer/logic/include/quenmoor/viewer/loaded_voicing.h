@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/voicing_files.h"
 #include "quenmoor/platform/root_folder.h"
 
 #include <filesystem>
@@ -46,13 +47,6 @@ std::string thousandthsText(double value);
 std::string ratioCaption(const FiguresOfMerit& figures);
 // T(N).
 std::string normCaption(const FiguresOfMerit& figures);
-
-// The files of a voicing in the root's Matrices folder.
-std::filesystem::path voicingFolder(const RootFolder& root, const std::string& voicing);
-// The picture of letter a..g, p or q: "<voicing> (<letter>).png".
-std::filesystem::path voicingPicture(const RootFolder& root, const std::string& voicing, char letter);
-std::filesystem::path voicingSpectrumFile(const RootFolder& root, const std::string& voicing);
-std::filesystem::path voicingNoiseFile(const RootFolder& root, const std::string& voicing);
 
 // A voicing's spectrum as read from its .vec file.
 struct SpectrumReading {
