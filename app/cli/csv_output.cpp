@@ -88,8 +88,7 @@ int writeCsv(const std::string& text, const std::filesystem::path& file, CliCont
         return 1;
     }
     try {
-        replaceFileAtomically(file,
-                              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        writeWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     } catch (const FileError& error) {
         context.err << context.program << ": " << error.what() << "\n";
         return 1;

@@ -1,6 +1,5 @@
 #include "quenmoor/import/voice_conversion.h"
 
-#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/wav_header.h"
 
@@ -140,13 +139,7 @@ void writeVoiceRecording(const fs::path& path, std::span<const std::int16_t> sam
     bytes.resize(header.size() + dataBytes);
     for (std::size_t i = 0; i < samples.size(); ++i)
         writeLE16(&bytes[header.size() + 2 * i], static_cast<std::uint16_t>(samples[i]));
-    writeThroughHiddenTemporary(path, bytes);
-}
-
-void writeThroughHiddenTemporary(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    TemporaryFile temporary(path.parent_path(), path.filename().string());
-    temporary.append(bytes);
-    temporary.replace(path);
+    writeWholeFile(path, bytes);
 }
 
 } // namespace quenmoor

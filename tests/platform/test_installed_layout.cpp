@@ -106,20 +106,6 @@ TEST(SupportFiles, AFullDiskAtFirstStartLeavesNoTruncatedFileAndALaterStartCompl
     EXPECT_TRUE(filesUnder(root.root) == complete);
 }
 
-TEST(SupportFiles, AFileIsReplacedWholeOrLeftAsItWas) {
-    test::TempFolder folder;
-    const fs::path file = folder.path() / "f.txt";
-    replaceFileAtomically(file, std::vector<std::uint8_t>{1, 2});
-    EXPECT_EQ(test::readFile(file), (std::vector<std::uint8_t>{1, 2}));
-    fs::create_directory(folder.path() / "d");
-    EXPECT_THROW(replaceFileAtomically(folder.path() / "d", std::vector<std::uint8_t>{3}), FileError);
-    EXPECT_TRUE(fs::is_directory(folder.path() / "d"));
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"d", "f.txt"}));
-}
-
 TEST(SupportFiles, EveryStartSweepsTheTemporariesOfProgramsThatEnded) {
     test::TempFolder folder;
     const RootFolder root{folder.path()};

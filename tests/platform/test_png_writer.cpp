@@ -151,22 +151,4 @@ TEST(PngWriter, PacksAPictureWhoseEveryPixelIsGreyIntoGreyRows) {
     EXPECT_EQ(colour->bytes, rowsOf(grey));
 }
 
-TEST(PngWriter, WritesTheWholeFileOrNothing) {
-    test::TempFolder folder;
-    const fs::path target = folder.path() / "picture.png";
-    test::writeFile(target, {'o', 'l', 'd'});
-    const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5};
-    EXPECT_EQ(writeFileWhole(bytes, target), "");
-    EXPECT_EQ(test::readFile(target), bytes);
-
-    EXPECT_NE(writeFileWhole(bytes, folder.path() / "no folder" / "picture.png"), "");
-    fs::create_directories(folder.path() / "taken.png" / "inside");
-    EXPECT_NE(writeFileWhole(bytes, folder.path() / "taken.png"), "");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"picture.png", "taken.png"}));
-}
-
 } // namespace

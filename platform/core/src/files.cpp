@@ -1,5 +1,6 @@
 #include "quenmoor/platform/files.h"
 
+#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/text_case.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ template <class List> std::vector<std::string> throwingListing(const fs::path& f
 } // namespace
 
 FileError::FileError(std::string operation, const fs::path& path, const std::string& reason)
-    : std::runtime_error(describe(operation, path, reason)), operation_(std::move(operation)), path_(path) {}
+    : std::runtime_error(describe(operation, path, reason)), operation_(std::move(operation)), path_(path),
+      reason_(reason) {}
 
 std::vector<std::uint8_t> readWholeFile(const fs::path& path) {
     errno = 0;
@@ -115,15 +117,6 @@ std::vector<std::uint8_t> readBytesAt(const fs::path& path, std::uint64_t offset
     return bytes;
 }
 
-void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError("create", path, lastError());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw FileError("write", path, lastError());
-}
-
 void writeBytesAt(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     errno = 0;
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -141,29 +134,37 @@ void writeBytesAt(const fs::path& path, std::uint64_t offset, std::span<const st
     if (!out) throw FileError("write", path, lastError());
 }
 
-void replaceFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
-#ifdef _WIN32
-    const auto pid = ::_getpid();
-#else
-    const auto pid = ::getpid();
-#endif
-    std::string hiddenName = ".";
-    hiddenName += path.filename().string();
-    hiddenName += ".part-" + std::to_string(pid);
-    const fs::path temporary = path.parent_path() / hiddenName;
-    try {
-        writeWholeFile(temporary, bytes);
-    } catch (const FileError&) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        throw;
-    }
+namespace {
+
+// Where the bytes for path go: through a link to the file it names, as a write in place would; a
+// bare file name is in the working folder.
+fs::path linkedTarget(const fs::path& path) {
     std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temporary, ec);
-        throw FileError("replace", path, why);
+    fs::path target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path linked = fs::canonical(path, ec);
+        if (!ec) target = linked;
+    }
+    return target.has_parent_path() ? target : fs::path(".") / target;
+}
+
+} // namespace
+
+void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    const fs::path target = linkedTarget(path);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+#ifndef _WIN32
+    // A file this user may not write keeps its bytes, as it would if it were written in place.
+    if (fs::exists(old) && ::access(target.c_str(), W_OK) != 0) throw FileError("create", path, lastError());
+#endif
+    try {
+        TemporaryFile temporary(target.parent_path(), "whole");
+        temporary.append(bytes);
+        if (fs::is_regular_file(old)) fs::permissions(temporary.path(), old.permissions(), ec);
+        temporary.replace(target);
+    } catch (const FileError& e) {
+        throw FileError(e.operation(), path, e.reason());
     }
 }
 

@@ -27,7 +27,7 @@ using WavHeader = std::array<std::uint8_t, 44>;
 
 void createIfMissing(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (fs::exists(path)) return;
-    replaceFileAtomically(path, bytes);
+    writeWholeFile(path, bytes);
 }
 
 // Whether the file is exactly size bytes long and starts with one of the headers. A file that
@@ -52,7 +52,7 @@ void rewriteUnlessMatching(const fs::path& path, std::initializer_list<WavHeader
                            const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
     if (fs::exists(path, ec) && wavFileMatches(path, bytes.size(), headers)) return;
-    replaceFileAtomically(path, bytes);
+    writeWholeFile(path, bytes);
 }
 
 std::vector<std::uint8_t> textBytes(std::string_view text) {
@@ -96,7 +96,7 @@ void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> m
             static_cast<std::uint32_t>(!ec && size >= 44 && size < (1ull << 32) ? size - 44 : 0);
         if (fs::exists(path, ec) && wavFileMatches(path, size, {canonicalWavHeader(1, 32000, 16, dataBytes)}))
             return;
-        replaceFileAtomically(path, silentWavFile(1, 32000, 16, 0));
+        writeWholeFile(path, silentWavFile(1, 32000, 16, 0));
     });
     attempt([&] { createIfMissing(root.source() / "device.cfg", textBytes("\r\n\r\n")); });
     attempt([&] { createIfMissing(root.source() / "visuals.txt", textBytes(kDefaultVisuals)); });
@@ -104,7 +104,7 @@ void ensureInstalledLayout(const RootFolder& root, std::span<const LayoutFile> m
         attempt([&] {
             // Contents are made only when needed: they may be costly.
             if (!file.checked) {
-                if (!fs::exists(file.path)) replaceFileAtomically(file.path, file.contents());
+                if (!fs::exists(file.path)) writeWholeFile(file.path, file.contents());
                 return;
             }
             const std::vector<std::uint8_t> bytes = file.contents();

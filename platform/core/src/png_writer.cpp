@@ -5,14 +5,9 @@
 
 #include <libdeflate.h>
 
-#include <atomic>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
-#include <system_error>
 
 namespace quenmoor {
 
@@ -146,39 +141,6 @@ std::vector<std::uint8_t> encodePng(const PngRows& rows) {
     std::memcpy(end + 4, "IEND", 4);
     sealChunk(end, 0);
     return std::vector<std::uint8_t>(png, end + 12);
-}
-
-std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target) {
-    // Temporary names differ between the program's threads by the counter and between programs
-    // writing into one folder by the token. They are short whatever the target's name, so that any
-    // name that fits the folder can be written.
-    static const unsigned token = std::random_device{}();
-    static std::atomic<unsigned> counter{0};
-    const std::string name = ".part-" + std::to_string(token) + "-" + std::to_string(counter.fetch_add(1));
-    const std::filesystem::path temporary = target.parent_path() / name;
-    errno = 0;
-#ifdef _WIN32
-    std::FILE* out = _wfopen(temporary.c_str(), L"wbx");
-#else
-    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
-#endif
-    if (!out) return std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        const std::string why = std::strerror(written ? errno : writeError);
-        std::filesystem::remove(temporary, ec);
-        return why;
-    }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return why;
-    }
-    return {};
 }
 
 } // namespace quenmoor

@@ -1,5 +1,6 @@
 #include "quenmoor/platform/qt/image_view.h"
 
+#include "quenmoor/platform/files.h"
 #include "quenmoor/platform/png_writer.h"
 #include "quenmoor/platform/qt/file_names.h"
 
@@ -236,8 +237,12 @@ bool savePng(const QImage& picture, const std::filesystem::path& target, QString
         }
     }
     packGreyRows(rows);
-    const std::string why = writeFileWhole(encodePng(rows), target);
-    return why.empty() || fail(QString::fromLocal8Bit(why.c_str()));
+    try {
+        writeWholeFile(target, encodePng(rows));
+        return true;
+    } catch (const FileError& e) {
+        return fail(QString::fromLocal8Bit(e.reason().c_str()));
+    }
 }
 
 bool savePng(const QImage& picture, const QString& path, QString* error) {

@@ -15,14 +15,21 @@ namespace quenmoor {
 
 namespace {
 
+// The PNG of the scan lines written whole; the empty text, or why it could not be.
+std::string writePng(const PngRows& rows, const std::filesystem::path& png) {
+    try {
+        writeWholeFile(png, encodePng(rows));
+        return {};
+    } catch (const FileError& e) {
+        return "cannot write the PNG file \"" + png.string() + "\": " + e.reason();
+    }
+}
+
 std::string convertOne(const PngConversion& job) {
     try {
         // Scan lines kept when the bitmap was saved are the picture itself; our own bitmaps go
         // straight from their bytes to the PNG's scan lines; any other picture is decoded by Qt.
-        if (job.rows) {
-            const std::string why = writeFileWhole(encodePng(*job.rows), job.png);
-            return why.empty() ? why : "cannot write the PNG file \"" + job.png.string() + "\": " + why;
-        }
+        if (job.rows) return writePng(*job.rows, job.png);
         std::vector<std::uint8_t> file;
         try {
             file = readWholeFile(job.bitmap);
@@ -31,8 +38,7 @@ std::string convertOne(const PngConversion& job) {
         }
         if (std::optional<PngRows> rows = pngRowsOfBmp(file)) {
             file = {};
-            const std::string why = writeFileWhole(encodePng(*rows), job.png);
-            return why.empty() ? why : "cannot write the PNG file \"" + job.png.string() + "\": " + why;
+            return writePng(*rows, job.png);
         }
         QString error;
         const QImage picture = loadPicture(job.bitmap, &error);

@@ -174,7 +174,7 @@ std::string harmonicsCaption(int rootBin) {
 bool Harmonics(const DerivedSpectra& spectra, int rootBin, const std::filesystem::path& file) {
     if (rootBin < 1) return false;
     const std::string bytes = harmonicsFileBytes(spectra, rootBin);
-    replaceFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    writeWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     return true;
 }
 

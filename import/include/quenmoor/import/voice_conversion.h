@@ -56,12 +56,8 @@ class VoiceConverter {
 // The whole conversion of a sound held in memory.
 std::vector<std::int16_t> toVoiceSamples(const DecodedAudio& audio, Random& dither);
 
-// Writes a "voice" recording (canonical 44-byte header, mono 32000 Hz 16-bit) under a hidden
-// temporary name beside path and then renames it, so that a folder listing never shows it half
-// written. Throws FileError when it cannot.
+// Writes a "voice" recording (canonical 44-byte header, mono 32000 Hz 16-bit) whole or not at all
+// (writeWholeFile), so that a folder listing never shows it half written. Throws FileError.
 void writeVoiceRecording(const std::filesystem::path& path, std::span<const std::int16_t> samples);
-
-// Replaces path with these bytes by way of a hidden temporary file beside it; throws FileError.
-void writeThroughHiddenTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 } // namespace quenmoor

@@ -18,25 +18,37 @@ class FileError : public std::runtime_error {
 
     const std::string& operation() const { return operation_; }
     const std::filesystem::path& path() const { return path_; }
+    // The system's reason alone, e.g. "No space left on device"; may be empty.
+    const std::string& reason() const { return reason_; }
 
   private:
     std::string operation_;
     std::filesystem::path path_;
+    std::string reason_;
 };
 
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 // Reads up to count bytes from offset; fewer (or none) where the file ends first.
 std::vector<std::uint8_t> readBytesAt(const std::filesystem::path& path, std::uint64_t offset,
                                       std::size_t count);
-// Replaces the file with these bytes.
-void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // Writes the bytes at offset without truncating the file; creates the file when missing.
 void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset,
                   std::span<const std::uint8_t> bytes);
 
-// Replaces the file with these bytes so that it is never seen half-written: the bytes go to a hidden
-// file beside it, which is then renamed over it. On failure the old file, if any, is left as it was.
-void replaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Writes the file whole or not at all: the bytes go to a hidden temporary file in the same folder
+// (a TemporaryFile, named for this process and call, so that writers of one name in two processes
+// or two threads never share one), are flushed to the disk (fsync) and closed; only then does the
+// temporary take the name, replacing a file of that name in one rename (with that file's
+// permissions), and the folder is flushed. A link is written through to the file it names. On any
+// failure the temporary is removed, path is as it was, and FileError names path and the operation.
+// A file this user may not write is not replaced.
+//
+// Readers see the old file whole or the new one whole, never part of either. After a power cut (or
+// a crash of the system) the same holds, since the new data reached the disk before its name did;
+// once this returns, the folder's new entry has reached the disk too, so the name gives the new file.
+// A caller that must order several files (a voicing folder's commit) flushes the folder that holds
+// them with syncFolder (file_publishing.h) after its own renames.
+void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Copies a file, replacing the target when it exists.
 void copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -48,11 +48,4 @@ PngRows pngRowsOf(const Bitmap& picture);
 // written once per run and read seldom.
 std::vector<std::uint8_t> encodePng(const PngRows& rows);
 
-// Writes the bytes under a hidden temporary name in the target's folder and renames it onto the
-// target once complete, so a file at the target is always whole; on failure nothing is left at the
-// target (an earlier file there stays as it was). Returns the empty text, or why it failed. No
-// flush to disk: the rename is what readers of the folder rely on, and a flush per picture costs
-// more than the encoding when the disk is busy.
-std::string writeFileWhole(std::span<const std::uint8_t> bytes, const std::filesystem::path& target);
-
 } // namespace quenmoor
