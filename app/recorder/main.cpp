@@ -2,13 +2,16 @@
 // 16-bit). "Record" in the processing window starts it with the recording template's full path as
 // its only argument; recordings are saved beside the template, in the Waves folder.
 
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/root_folder.h"
+#include "quenmoor/recorder/ui/live_view.h"
 #include "quenmoor/recorder/ui/recorder_window.h"
 #include "quenmoor/version/program_version.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,20 @@ constexpr const char* kHelp =
     "\n"
     "Environment:\n"
     "  QUENMOOR_ROOT  the root folder (default: ~/Quenmoor)\n";
+
+// The reference pitch of A4 the user chose in the main window, which keeps it in the root folder's
+// settings; 440 Hz without one.
+double referencePitch(const std::filesystem::path& recordingTemplate) {
+    const std::filesystem::path folder = recordingTemplate.parent_path();
+    const quenmoor::RootFolder root = folder.filename() == "Waves"
+                                          ? quenmoor::RootFolder{folder.parent_path()}
+                                          : quenmoor::defaultRootFolder();
+    const QSettings settings(QString::fromStdString((root.source() / "quenmoor.ini").string()),
+                             QSettings::IniFormat);
+    bool ok = false;
+    const double hz = settings.value(QStringLiteral("pitch/reference")).toDouble(&ok);
+    return quenmoor::clampedReferencePitch(ok ? hz : quenmoor::kDefaultReferencePitch);
+}
 
 } // namespace
 
@@ -65,6 +82,7 @@ int main(int argc, char** argv) {
     // The default input first, then the others in the system's order; the list follows them.
     quenmoor::RecorderWindow window(state, hooks, quenmoor::DeviceWatch::present(QAudioDevice::Input));
     window.followInputs();
+    window.liveView()->setReferencePitch(referencePitch(state.recordingTemplate));
     dialogParent = &window;
     window.show();
     window.raise();

@@ -113,6 +113,11 @@ void LiveView::freeze(const QString& notice) {
     update();
 }
 
+void LiveView::setReferencePitch(double hz) {
+    referencePitch_ = hz;
+    if (analysis_) analysis_->setReferencePitch(hz);
+}
+
 void LiveView::stop() {
     release();
 }
@@ -129,7 +134,7 @@ void LiveView::release() {
 }
 
 void LiveView::restart(int sampleRate) {
-    analysis_ = std::make_unique<LiveAnalysis>(liveShape(sampleRate));
+    analysis_ = std::make_unique<LiveAnalysis>(liveShape(sampleRate), referencePitch_);
     axis_ = liveAxis(sampleRate);
     const LiveShape& shape = analysis_->shape();
     historyFrames_ = static_cast<int>(std::ceil(kHistorySeconds * sampleRate / shape.hop));

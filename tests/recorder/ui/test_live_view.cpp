@@ -72,6 +72,12 @@ TEST_F(LiveViewTest, DrawsWhatItHearsAtTheInputsOwnRate) {
         EXPECT_EQ(drawn, view.lastFrame()->index);
         EXPECT_TRUE(view.notice().isEmpty());
     }
+    // Notes are named at the user's pitch of A4: 196 Hz is G3 at 440 Hz and G#3 at 415 Hz.
+    LiveView view;
+    view.setReferencePitch(415);
+    view.takeSamples(sung(196, 32000, 0.3), 32000);
+    ASSERT_TRUE(view.lastFrame() && view.lastFrame()->note);
+    EXPECT_EQ(view.lastFrame()->note->name, "G#3");
 }
 
 TEST_F(LiveViewTest, SaysThereIsNoInput) {

@@ -45,6 +45,8 @@ class LiveView : public QWidget {
     void listen(const QAudioDevice& input);
     // Stops listening and freezes the view under this notice (the input went away, say).
     void freeze(const QString& notice);
+    // Names notes at this pitch of A4 from now on.
+    void setReferencePitch(double hz);
     // Stops listening, without a notice (the window closes).
     void stop();
 
@@ -98,6 +100,7 @@ class LiveView : public QWidget {
     QString notice_;
 
     std::unique_ptr<LiveAnalysis> analysis_;
+    double referencePitch_ = kDefaultReferencePitch;
     FrequencyAxis axis_;
     LiveFrame frame_;
     bool hasFrame_ = false;
