@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenmoor::cli {
@@ -75,10 +76,13 @@ int pitchTrackCommand(const std::vector<std::string>& args, CliContext& context)
         try {
             const DecodedAudio audio = decodeAudioFile(file);
             const int hop = hopSamples(hopText.empty() ? kDefaultHopMs : hopMs, audio.sampleRate);
-            const std::string track =
-                pitchTrackCsv(mixedToMono(audio.samples, audio.channels), audio.sampleRate, hop, *pitch);
+            // A mono file's samples are taken as they are, without a copy.
+            const std::vector<float> mixed =
+                audio.channels > 1 ? mixedToMono(audio.samples, audio.channels) : std::vector<float>();
+            std::string track =
+                pitchTrackCsv(audio.channels > 1 ? mixed : audio.samples, audio.sampleRate, hop, *pitch);
             if (!several) {
-                csv = track;
+                csv = std::move(track);
                 continue;
             }
             if (csv.empty()) csv = "file," + track.substr(0, track.find('\n') + 1);
