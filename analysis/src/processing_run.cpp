@@ -7,8 +7,10 @@
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/analysis/voicing_folder.h"
 #include "quenmoor/analysis/wave_analysis.h"
+#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/run_lock.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -39,6 +41,26 @@ std::string withFullStop(std::string text) {
 }
 
 } // namespace
+
+namespace {
+
+// Before every run, with the root folder held.
+void repairBeforeRun(const RootFolder& root) {
+    RepairHalfFinishedSwaps(root);
+    sweepStaleTemporaries(root.waves());
+    sweepStaleTemporaries(root.completed());
+}
+
+} // namespace
+
+void RepairRootFolder(const RootFolder& root) {
+    try {
+        const RunLock lock(root, std::chrono::milliseconds(0));
+        repairBeforeRun(root);
+    } catch (const std::exception&) {
+        // Held by a run, or no lock can be had: the runs repair before they start.
+    }
+}
 
 namespace {
 
@@ -129,6 +151,7 @@ RunOutcome runInTurn(ProcessingState& state, const ProcessingHooks& hooks, const
         turn.handOn(turn.wait());
         return outcome;
     }
+    repairBeforeRun(state.program.root);
     const auto kept = [&] { return keptAfterAnalysis(state); };
     const auto run = [&](std::span<const Stage> stages, RunOutcome& into) {
         into.ok = false;
@@ -202,6 +225,7 @@ RunOutcome runProcessing(ProcessingState& state, const ProcessingHooks& hooks) {
         outcome.message = "The recording \"" + state.recordingFile + "\" was not processed. " + busy.what();
         return outcome;
     }
+    repairBeforeRun(state.program.root);
     const RunOutcome analysed = analyseRecording(state, hooks);
     if (!analysed.ok) return analysed;
     RunOutcome finished = finishRecording(finishingWorkOf(state), hooks);

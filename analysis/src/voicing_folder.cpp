@@ -1,10 +1,13 @@
 #include "quenmoor/analysis/voicing_folder.h"
 
 #include "quenmoor/analysis/recording_intake.h"
+#include "quenmoor/platform/file_publishing.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,13 @@ void removeLeftover(const fs::path& folder) {
     if (!fs::exists(fs::symlink_status(folder, ec))) return;
     fs::remove_all(folder, ec);
     if (ec) throw FileError("remove the unfinished folder", folder, ec.message());
+}
+
+// Commits of runs side by side and the repair of half-finished swaps take turns: the repair must
+// never take a folder moved aside in the instant between a commit's two renames for one left behind.
+std::mutex& swapMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 // A voicing name that could not name a folder of its own inside Matrices: empty, or holding one of
@@ -114,30 +124,71 @@ void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks) 
 
     const fs::path staging = stagingFolderOf(root, name);
     removeLeftover(staging);
-    restoreOrRemoveReplaced(root, name);
+    {
+        const std::lock_guard guard(swapMutex());
+        restoreOrRemoveReplaced(root, name);
+    }
     createFolder(staging);
     state.stagingFolder = staging;
     copyFileReplacing(templatePath, state.files().noise());
+}
+
+void RepairHalfFinishedSwaps(const RootFolder& root) {
+    const std::lock_guard guard(swapMutex());
+    std::error_code ec;
+    std::vector<fs::path> asides;
+    for (fs::directory_iterator it(root.matrices(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(kReplaced, 0) == 0) asides.push_back(it->path());
+    for (const fs::path& aside : asides) {
+        // The voicing it held is the one whose name.vec it holds and whose tag it bears.
+        std::string voicing;
+        for (fs::directory_iterator it(aside, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path file = it->path().filename();
+            if (file.extension() == ".vec" && replacedFolderOf(root, file.stem().string()) == aside)
+                voicing = file.stem().string();
+        }
+        try {
+            if (voicing.empty())
+                removeLeftover(aside);
+            else
+                restoreOrRemoveReplaced(root, voicing);
+        } catch (const FileError&) {
+            // Left for the next repair; a run of that voicing reports it.
+        }
+    }
 }
 
 void CommitVoicingFolder(const RootFolder& root, const std::string& voicing, const fs::path& staging,
                          const ProcessingHooks& hooks) {
     const fs::path folder = VoicingFiles::of(root, voicing).folder;
     const fs::path aside = replacedFolderOf(root, voicing);
+    // Every file of the new voicing, then the folder's entries, reach the disk before the voicing
+    // takes its name: a power cut after the renames finds the new voicing whole, never empty files.
     std::error_code ec;
-    const bool hadOld = fs::exists(fs::symlink_status(folder, ec));
-    if (hadOld) {
-        removeLeftover(aside);
-        fs::rename(folder, aside, ec);
-        if (ec) throw FileError("move aside the old voicing folder", folder, ec.message() + "; it was kept");
+    for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec))
+        syncFile(it->path());
+    if (ec) throw FileError("list", staging, ec.message());
+    syncFolder(staging);
+    bool hadOld = false;
+    {
+        const std::lock_guard guard(swapMutex());
+        hadOld = fs::exists(fs::symlink_status(folder, ec));
+        if (hadOld) {
+            removeLeftover(aside);
+            fs::rename(folder, aside, ec);
+            if (ec)
+                throw FileError("move aside the old voicing folder", folder, ec.message() + "; it was kept");
+        }
+        fs::rename(staging, folder, ec);
+        if (ec) {
+            const std::string why = ec.message();
+            if (hadOld) fs::rename(aside, folder, ec);
+            throw FileError("put the new voicing in place of", folder,
+                            why + (hadOld && !ec ? "; the old voicing was kept" : ""));
+        }
     }
-    fs::rename(staging, folder, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        if (hadOld) fs::rename(aside, folder, ec);
-        throw FileError("put the new voicing in place of", folder,
-                        why + (hadOld && !ec ? "; the old voicing was kept" : ""));
-    }
+    // The new name is on the disk before the old files go, and before the recording leaves Waves.
+    syncFolder(root.matrices());
     if (!hadOld) return;
     // The new voicing is in place; an old one that will not go away only costs disk space.
     fs::remove_all(aside, ec);

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 
+#include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/rendering/rendering_files.h"
 #include "quenmoor/version/program_version.h"
@@ -108,6 +109,7 @@ int refuseWord(const std::string& word, CliContext& context, const std::string& 
 bool prepareRoot(const RootFolder& root, CliContext& context) {
     try {
         ensureInstalledLayout(root, renderingLayoutFiles(root));
+        RepairRootFolder(root);
         return true;
     } catch (const std::exception& error) {
         context.err << context.program << ": cannot prepare the root folder: " << error.what() << "\n";

@@ -2,6 +2,7 @@
 // creating whatever of the installed layout is missing first, and on a newcomer's first start the
 // demo recording; hands the main window the processing window.
 
+#include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/program_state.h"
 #include "quenmoor/import/demo_recording.h"
 #include "quenmoor/platform/installed_layout.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     program.root = quenmoor::defaultRootFolder();
     try {
         quenmoor::ensureInstalledLayout(program.root, quenmoor::renderingLayoutFiles(program.root));
+        quenmoor::RepairRootFolder(program.root);
     } catch (const std::exception& e) {
         QMessageBox::critical(
             nullptr, QStringLiteral("Harmonic Experience"),

@@ -4,6 +4,7 @@
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/analysis/summary_chart.h"
+#include "quenmoor/analysis/voicing_folder.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/run_lock.h"
@@ -306,5 +307,36 @@ TEST(ConcurrentRuns, ALockFileThatIsNoPlainFileIsRefusedAndNothingOutsideIsWritt
         EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
         EXPECT_TRUE(fs::exists(temp.root().waves() / "Take.wav"));
         EXPECT_TRUE(fs::is_empty(temp.root().matrices()));
+    }
+}
+
+// Runs killed between the two renames of their commits left two voicings moved aside: "Other" with
+// its name free, "Third" with its new folder in place. Any run, and every start, puts "Other" back
+// and removes what "Third" replaced.
+TEST(HalfFinishedSwaps, EveryRunAndEveryStartRepairsThemWhateverTheirVoicing) {
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at start" : "before a run");
+        test::TempRoot temp;
+        const RootFolder& root = temp.root();
+        for (const char* name : {"Other", "Third"}) {
+            test::writeFile(root.waves() / (std::string(name) + ".wav"), recordingOf(1000.25));
+            ASSERT_TRUE(BatchRun(root).process(std::string(name) + ".wav").ok);
+        }
+        for (const char* name : {"Other", "Third"})
+            fs::rename(root.matrices() / name, replacedFolderOf(root, name));
+        const FolderContents other = contentsOf(replacedFolderOf(root, "Other"));
+        fs::create_directory(root.matrices() / "Third");
+        test::writeFile(root.matrices() / "Third" / "Third.vec", {1});
+
+        if (atStart) {
+            RepairRootFolder(root);
+        } else {
+            test::writeFile(root.waves() / "Take.wav", recordingOf(3000.5));
+            ASSERT_TRUE(BatchRun(root).process("Take.wav").ok);
+        }
+
+        EXPECT_TRUE(contentsOf(root.matrices() / "Other") == other);
+        EXPECT_EQ(test::readFile(root.matrices() / "Third" / "Third.vec"), std::vector<std::uint8_t>{1});
+        EXPECT_TRUE(hiddenFoldersIn(root.matrices()).empty());
     }
 }

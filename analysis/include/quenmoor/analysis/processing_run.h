@@ -16,6 +16,11 @@ struct RunOutcome {
     bool voicingCommitted = false;
 };
 
+// What runs left half done in the root folder, made right at start: half-finished swaps of
+// voicings repaired and the temporary files of programs no longer running removed. Skipped while
+// another program's run holds the root folder; its runs do the same before each one.
+void RepairRootFolder(const RootFolder& root);
+
 // One processing run on state.recordingFile, whose kind CheckWave has set: names the voicing
 // (program.processedVoicing), then runs WaveMap, LogFFT, SaveMaps and FinishImages, letting events
 // run between the stages. A failure ends the run and is returned, never reported as success.

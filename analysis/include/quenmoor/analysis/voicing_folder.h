@@ -24,12 +24,18 @@ void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks);
 // Puts the complete voicing in the staging folder in place of the old one by two renames: the old
 // folder is moved aside (hidden), then the staging folder takes its name, and the old one is
 // deleted. A viewer sees the old voicing or the new one, except in the instant between the two
-// renames, when the name lists no folder at all. Throws FileError, leaving the old voicing in place,
-// when the renames fail.
+// renames, when the name lists no folder at all. Each file of the new voicing and then its folder
+// are flushed to the disk before the renames, and Matrices after them, before the old files go: after
+// a power cut the name holds the old voicing or the new one, whole. Throws FileError, leaving the
+// old voicing in place, when the renames fail.
 void CommitVoicingFolder(const RootFolder& root, const std::string& voicing,
                          const std::filesystem::path& staging, const ProcessingHooks& hooks);
 // The same for the voicing of program.processedVoicing; sets voicingCommitted once it is in place.
 void CommitVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks);
+
+// Puts back every old voicing that a run ended between the two renames of its commit left moved
+// aside with its name free, and removes those that were replaced; whatever voicing they belong to.
+void RepairHalfFinishedSwaps(const RootFolder& root);
 
 // Removes the staging folder of a run that did not complete; the old voicing stays as it was.
 void DiscardStagingFolder(const std::filesystem::path& staging);
