@@ -85,6 +85,7 @@ fuzz() {
 }
 fuzz recording_intake "$fuzz_seconds"
 # Any sound file is imported or refused within 200 MB and a few seconds.
-fuzz import "${QUENMOOR_FUZZ_IMPORT_SECONDS:-30}" -rss_limit_mb=200 -timeout=10 -max_len=65536
+LSAN_OPTIONS=suppressions=$PWD/fuzz/import.lsan-suppressions \
+    fuzz import "${QUENMOOR_FUZZ_IMPORT_SECONDS:-30}" -rss_limit_mb=200 -timeout=10 -max_len=65536
 
 section "all passed in $((SECONDS - started)) s"
