@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace quenmoor {
@@ -148,7 +151,16 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap) {
 }
 
 void saveBmp(const Bitmap& bitmap, const std::filesystem::path& path) {
-    writeWholeFile(path, encodeBmp(bitmap));
+    // A run's bitmaps live in its staging folder only until they become PNGs, and go with the folder
+    // when the run fails: written in place, without writeWholeFile's flushes to the disk, which
+    // would cost a run more than the encoding of all its pictures.
+    const std::vector<std::uint8_t> bytes = encodeBmp(bitmap);
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw FileError("create", path, errno ? std::strerror(errno) : std::string{});
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw FileError("write", path, errno ? std::strerror(errno) : std::string{});
 }
 
 Bitmap loadBmp(const std::filesystem::path& path) {
