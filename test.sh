@@ -1,91 +1,191 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ source, builds Quenmoor and runs
 # every test through CTest; installs that build into a DESTDIR and checks it and the Debian package
-# made from it. Then builds the Qt-free libraries again with Clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there, fuzzes recording
-# intake for a minute and taking sound files in for half a minute. Any failure or report stops it.
+# made from it; checks that the benchmarks build. Then builds the Qt-free libraries again with Clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there and runs every
+# fuzzer side by side (recording intake and the run deflate for a minute, taking sound files in for
+# half a minute); and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops it. At the end, and at a failure, it prints each
+# stage's time.
+#
+# Stages: a stage is a shell function, registered with `stage NAME FUNCTION` in the order it runs
+# (see the list at the end of this file). To add a check, write its function and register it.
 set -euo pipefail
 cd "$(dirname "$0")"
-started=$SECONDS
 
-section() {
-    echo "== test.sh: $*"
+jobs=$(nproc)
+build=${QUENMOOR_TEST_BUILD:-build/test}
+clang_build=${QUENMOOR_CLANG_BUILD:-build/clang-core}
+tsan_build=${QUENMOOR_TSAN_BUILD:-build/clang-tsan}
+fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-60}
+# A fuzzer's own time and libFuzzer options, where it needs others than the default.
+declare -A fuzz_time=([import]=${QUENMOOR_FUZZ_IMPORT_SECONDS:-30})
+# Any sound file is imported or refused within 200 MB and a few seconds.
+declare -A fuzz_options=([import]="-rss_limit_mb=200 -timeout=10 -max_len=65536")
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+
+stage_names=()
+stage_functions=()
+stage_times=()
+stage() {
+    stage_names+=("$1")
+    stage_functions+=("$2")
 }
 
-section "installing dependencies"
-./scripts/install-deps.sh
+# The table of the stages run so far, the one under way marked as failed when the run stops early.
+print_stage_times() {
+    local status=$1 total=0 i
+    echo "== test.sh: stage times (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    for i in "${!stage_times[@]}"; do
+        local mark=""
+        if [ "$status" -ne 0 ] && [ "$i" -eq $((${#stage_times[@]} - 1)) ]; then mark="  FAILED"; fi
+        printf '  %-58s %5d s%s\n' "${stage_names[$i]}" "${stage_times[$i]}" "$mark"
+        total=$((total + stage_times[i]))
+    done
+    printf '  %-58s %5d s\n' "all" "$total"
+}
 
-section "checking formatting"
-# Every C++ source as the repository's .clang-format writes it; a file that differs fails the run.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-else
-    mapfile -t sources < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
-fi
-if ! clang-format --dry-run --Werror "${sources[@]}"; then
-    echo "test.sh: the files above are not formatted; run clang-format -i on them" >&2
-    exit 1
-fi
+run_stages() {
+    local i started
+    for i in "${!stage_names[@]}"; do
+        echo "== test.sh: ${stage_names[$i]}"
+        started=$SECONDS
+        stage_started_at=$started
+        stage_times+=(0)
+        "${stage_functions[$i]}"
+        stage_times[i]=$((SECONDS - started))
+    done
+}
 
-build=${QUENMOOR_TEST_BUILD:-build/test}
-section "configuring $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+finish() {
+    local status=$?
+    if [ ${#stage_times[@]} -gt 0 ]; then
+        # The stage under way when the run stopped: its time so far.
+        if [ "$status" -ne 0 ]; then stage_times[-1]=$((SECONDS - stage_started_at)); fi
+        print_stage_times "$status"
+    fi
+    if declare -F stop_sound_server >/dev/null; then stop_sound_server >/dev/null 2>&1 || true; fi
+    exit "$status"
+}
+trap finish EXIT
+stage_started_at=$SECONDS # of the stage under way, for the table when it fails
 
-section "building $build"
-cmake --build "$build" -j"$(nproc)"
+install_dependencies() {
+    ./scripts/install-deps.sh
+}
 
-export QT_QPA_PLATFORM=offscreen
-if [ -x scripts/sound-server.sh ]; then
-    # Audio tests play through a private sound server with three null output devices.
-    # shellcheck source=/dev/null
-    source scripts/sound-server.sh
-    start_sound_server
-    trap stop_sound_server EXIT
-fi
+check_formatting() {
+    # Every C++ source as the repository's .clang-format writes it; a file that differs fails the run.
+    local sources
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    else
+        mapfile -t sources < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    if ! clang-format --dry-run --Werror "${sources[@]}"; then
+        echo "test.sh: the files above are not formatted; run clang-format -i on them" >&2
+        return 1
+    fi
+}
 
-section "running tests in $build"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+build_program() {
+    # The benchmarks are left to their own stage, compiled unoptimised.
+    cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUENMOOR_BENCH_BUILD_ONLY=ON
+    cmake --build "$build" -j"$jobs"
+}
 
-section "installing from $build into a DESTDIR, building the Debian package and validating them"
-./scripts/check-package.sh "$build"
+start_sound() {
+    export QT_QPA_PLATFORM=offscreen
+    if [ -x scripts/sound-server.sh ]; then
+        # Audio tests play through a private sound server with three null output devices.
+        # shellcheck source=/dev/null
+        source scripts/sound-server.sh
+        start_sound_server
+    fi
+}
+
+run_tests() {
+    start_sound
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+}
+
+check_package() {
+    ./scripts/check-package.sh "$build"
+}
+
+build_benchmarks() {
+    cmake --build "$build" -j"$jobs" --target benchmarks
+}
 
 # One Clang build carries the sanitizers and the fuzzing instrumentation, so the Qt-free code is
-# compiled by a second compiler, checked at run time and fuzzed for the price of one build.
-clang_build=${QUENMOOR_CLANG_BUILD:-build/clang-core}
-section "configuring $clang_build (Clang, Qt-free libraries, AddressSanitizer and UndefinedBehaviorSanitizer)"
-cmake -S . -B "$clang_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUENMOOR_CORE_ONLY=ON -DQUENMOOR_SANITIZE=ON -DQUENMOOR_FUZZ=ON
-
-section "building $clang_build"
-cmake --build "$clang_build" -j"$(nproc)"
-
-section "running tests in $clang_build under the sanitizers"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=detect_leaks=1
-ctest --test-dir "$clang_build" --output-on-failure -j"$(nproc)"
-
-fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-60}
-# fuzz NAME SECONDS [OPTION...]: runs fuzz/fuzz_NAME over its committed seeds for SECONDS.
-fuzz() {
-    local name=$1 seconds=$2
-    shift 2
-    local work="$clang_build/fuzz/$name"
-    section "fuzzing $name for $seconds s (log: $work/log.txt)"
-    # New inputs go to the build's own corpus; the committed seeds are only read.
-    mkdir -p "$work/corpus" "$work/crashes"
-    if ! "$clang_build/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$@" \
-        -artifact_prefix="$work/crashes/" "$work/corpus" "fuzz/corpus/$name" >"$work/log.txt" 2>&1; then
-        tail -n 60 "$work/log.txt"
-        echo "fuzz_$name failed; the input that did it is in $work/crashes/" >&2
-        exit 1
-    fi
-    local executions
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt")
-    echo "fuzz_$name: ${executions:-?} executions in $seconds s, no failure"
+# compiled by a second compiler, checked at run time and fuzzed for the price of one build. Line
+# tables are all a sanitizer's report needs.
+build_sanitized() {
+    cmake -S . -B "$clang_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
+        -DQUENMOOR_CORE_ONLY=ON -DQUENMOOR_SANITIZE=ON -DQUENMOOR_FUZZ=ON
+    cmake --build "$clang_build" -j"$jobs"
 }
-fuzz recording_intake "$fuzz_seconds"
-# Any sound file is imported or refused within 200 MB and a few seconds.
-LSAN_OPTIONS=suppressions=$PWD/fuzz/import.lsan-suppressions \
-    fuzz import "${QUENMOOR_FUZZ_IMPORT_SECONDS:-30}" -rss_limit_mb=200 -timeout=10 -max_len=65536
 
-section "all passed in $((SECONDS - started)) s"
+run_sanitized_tests() {
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+        ctest --test-dir "$clang_build" --output-on-failure -j"$jobs"
+}
+
+# Every fuzzer side by side, each on the seeds in fuzz/corpus/<name> and the inputs its earlier runs
+# found, with the leak suppressions of fuzz/<name>.lsan-suppressions where there are any. New inputs
+# go to the build's own corpus; the seeds are only read.
+run_fuzzers() {
+    local fuzzer name work seconds options suppressions pids=() names=() failed=0 i
+    for fuzzer in "$clang_build"/fuzz/fuzz_*; do
+        [ -x "$fuzzer" ] || continue
+        name=${fuzzer##*/fuzz_}
+        work="$clang_build/fuzz/$name"
+        seconds=${fuzz_time[$name]:-$fuzz_seconds}
+        read -r -a options <<<"${fuzz_options[$name]:-}"
+        mkdir -p "$work/corpus" "$work/crashes"
+        suppressions=""
+        if [ -f "fuzz/$name.lsan-suppressions" ]; then suppressions="suppressions=$PWD/fuzz/$name.lsan-suppressions"; fi
+        LSAN_OPTIONS=$suppressions "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" \
+            -artifact_prefix="$work/crashes/" "$work/corpus" "fuzz/corpus/$name" >"$work/log.txt" 2>&1 &
+        pids+=($!)
+        names+=("$name")
+    done
+    for i in "${!pids[@]}"; do
+        name=${names[$i]}
+        work="$clang_build/fuzz/$name"
+        if wait "${pids[$i]}"; then
+            echo "fuzz_$name: $(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt") executions in ${fuzz_time[$name]:-$fuzz_seconds} s, no failure"
+        else
+            tail -n 60 "$work/log.txt"
+            echo "fuzz_$name failed; the input that did it is in $work/crashes/ (log: $work/log.txt)" >&2
+            failed=1
+        fi
+    done
+    return "$failed"
+}
+
+# The threads of a batch's side-by-side runs and of the rendering channels, under ThreadSanitizer.
+run_thread_sanitized() {
+    cmake -S . -B "$tsan_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
+        -DQUENMOOR_CORE_ONLY=ON -DQUENMOOR_SANITIZE_THREAD=ON -DQUENMOOR_BUILD_BENCH=OFF
+    cmake --build "$tsan_build" -j"$jobs" --target test_batch test_rendering_channels
+    local program
+    for program in test_batch test_rendering_channels; do
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan_build/tests/$program" --gtest_brief=1
+    done
+}
+
+stage "installing dependencies" install_dependencies
+stage "checking formatting" check_formatting
+stage "building $build" build_program
+stage "running the tests in $build" run_tests
+stage "installing from $build into a DESTDIR, building and validating the package" check_package
+stage "building the benchmarks in $build" build_benchmarks
+stage "building $clang_build (Clang, ASan and UBSan, fuzzers)" build_sanitized
+stage "running the tests in $clang_build under the sanitizers" run_sanitized_tests
+stage "running every fuzzer, side by side" run_fuzzers
+stage "the batch and the channels under ThreadSanitizer" run_thread_sanitized
+
+run_stages

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libsndfile1-dev libsoxr-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
-    clang libclang-rt-dev
+    clang libclang-rt-dev ccache lld
     xvfb pulseaudio pulseaudio-utils sox
     fonts-liberation
     help2man cmark-gfm dpkg-dev lintian desktop-file-utils appstream

@@ -161,7 +161,6 @@ TEST(SoundPlayerLoad, MissingFileOrFolderLeavesNothingToPlay) {
 
 TEST(SoundPlayerDevices, ListsTheOutputsWithTheirDescriptions) {
     SKIP_WITHOUT_SOUND_SERVER();
-    qt::SoundServerLock lock;
     SoundPlayer player;
     ASSERT_TRUE(player.init());
     const std::vector<std::string> descriptions = player.deviceDescriptions();
@@ -182,7 +181,6 @@ TEST(SoundPlayerDevices, ListsTheOutputsWithTheirDescriptions) {
 
 TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
     SKIP_WITHOUT_SOUND_SERVER();
-    qt::SoundServerLock lock;
     qt::TempFolder folder;
     const auto tone = writeTone(folder, 32768);
 
@@ -225,7 +223,6 @@ TEST(SoundPlayerPlayback, PlaysOnTheChosenDeviceOnlyAndFollowsADeviceChange) {
 
 TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
     SKIP_WITHOUT_SOUND_SERVER();
-    qt::SoundServerLock lock;
     qt::TempFolder folder;
     constexpr std::size_t frames = 6400; // 0.2 s
     const auto tone = writeTone(folder, frames);
@@ -275,7 +272,6 @@ TEST(SoundPlayerPlayback, LoopsFromMemoryUntilStopped) {
 
 TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
     SKIP_WITHOUT_SOUND_SERVER();
-    qt::SoundServerLock lock;
     qt::TempFolder folder;
     const auto tone = writeTone(folder, 32768);
 
@@ -311,7 +307,6 @@ TEST(SoundPlayerPlayback, ADeviceThatWentAwayFallsBackToTheDefaultOutput) {
 // player again. Whatever the order, the sound that plays in the end must be whole and stoppable.
 TEST(SoundPlayerPlayback, StaysWholeWhenEventsThatRunWhileItStopsPlayAgain) {
     SKIP_WITHOUT_SOUND_SERVER();
-    qt::SoundServerLock lock;
     qt::TempFolder folder;
     const auto tone = writeTone(folder, 32768);
 

@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -217,19 +216,6 @@ void SmallDisk::resize(std::uint64_t bytes) {
     const std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", path().c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) != 0)
         throw std::runtime_error(std::string("cannot resize the small disk: ") + std::strerror(errno));
-}
-
-SoundServerLock::SoundServerLock() {
-    // The lock file lives beside the server's socket, so separate servers never wait for each other.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::filesystem::path folder =
-        runtime && *runtime ? runtime : std::filesystem::temp_directory_path();
-    fd_ = ::open((folder / "quenmoor-sound-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-}
-
-SoundServerLock::~SoundServerLock() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 } // namespace quenmoor::test

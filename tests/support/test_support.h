@@ -98,17 +98,4 @@ class SmallDisk {
     std::string why_;
 };
 
-// Holds the test sound server for one test at a time. Test programs run in parallel and all play
-// through the same few outputs; a test that plays or listens takes this lock for its whole length.
-class SoundServerLock {
-  public:
-    SoundServerLock();
-    ~SoundServerLock();
-    SoundServerLock(const SoundServerLock&) = delete;
-    SoundServerLock& operator=(const SoundServerLock&) = delete;
-
-  private:
-    int fd_ = -1;
-};
-
 } // namespace quenmoor::test

@@ -58,7 +58,6 @@ TEST_F(RecorderWindowTest, RecordsATonePlayedIntoTheServerAsAVoiceRecording) {
     if (!output || !input)
         GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running; source "
                         "scripts/sound-server.sh and call start_sound_server (test.sh does)";
-    test::SoundServerLock lock;
 
     QAudioFormat format;
     format.setSampleRate(kToneRate);

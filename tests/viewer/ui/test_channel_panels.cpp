@@ -119,7 +119,6 @@ bool near(double pitch, double expected) {
 
 TEST_F(ChannelPanelsTest, SecondaryChannelPlaysOnItsOwnDeviceOnlyUntilSilenced) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     startAndLoad();
     chooseDevice("Devices2", "Quenmoor_Test_B");
     EXPECT_EQ(readFile(temp.root().source() / "device.cfg"),
@@ -156,7 +155,6 @@ TEST_F(ChannelPanelsTest, SecondaryChannelPlaysOnItsOwnDeviceOnlyUntilSilenced) 
 
 TEST_F(ChannelPanelsTest, ThreeChannelsPlayAtOnceEachOnItsOwnDevice) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     startAndLoad();
     // The primary channel plays on the default output, Quenmoor_Test_A.
     chooseDevice("Devices2", "Quenmoor_Test_B");
@@ -194,7 +192,6 @@ TEST_F(ChannelPanelsTest, ThreeChannelsPlayAtOnceEachOnItsOwnDevice) {
 
 TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlaying) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     MonitorRecorder a("A");
     playPrimary(a);
     const double started = channel(1).playStart;
@@ -227,7 +224,6 @@ TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlayin
 
 TEST_F(ChannelPanelsTest, TheLoopPointHasNoGapOrClick) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     MonitorRecorder a("A");
     playPrimary(a);
     std::size_t onset = 0;
@@ -264,7 +260,6 @@ TEST_F(ChannelPanelsTest, TheLoopPointHasNoGapOrClick) {
 
 TEST_F(ChannelPanelsTest, DeviceChoicesSurviveARestart) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     startUp();
     chooseDevice("Devices2", "Quenmoor_Test_C");
     chooseDevice("Devices3", "Quenmoor_Test_B");
@@ -337,7 +332,6 @@ TEST_F(ChannelPanelsTest, AFileThatCannotBeLoadedSilencesOnlyItsChannelAndSaysSo
 
 TEST_F(ChannelPanelsTest, AChosenOutputThatWentAwayPlaysOnTheDefaultAndTheListSaysSo) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     TemporaryOutput gone;
     ASSERT_TRUE(gone.added());
     ASSERT_TRUE(waitFor(
@@ -377,7 +371,6 @@ TEST_F(ChannelPanelsTest, AStoredDeviceThatIsGoneIsShownAsReplacedByTheDefault) 
 
 TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     startAndLoad();
     chooseDevice("Devices3", "Quenmoor_Test_C");
     const auto listed = [this](const char* list) {
@@ -450,7 +443,6 @@ TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
 
 TEST_F(ChannelPanelsTest, ThePrimaryChannelFollowsANewDefaultOutput) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     Monitors monitors;
     ASSERT_TRUE(monitors.started());
     playPrimary(monitors.a);

@@ -153,7 +153,6 @@ TEST(RandomUse, BothWindowsSurviveASeededSessionAndEveryVoicingIsWhole) {
     constexpr unsigned kSeed = 20040222;
     constexpr int kActions = 1500;
     // The session plays the channels' sounds, which the audio tests of other programs would hear.
-    test::SoundServerLock soundServer;
 
     test::TempRoot temp;
     const auto voice = test::voiceFile(test::sineSamples(40000, 1000.25, 32768, 15000));
