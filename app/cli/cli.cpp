@@ -52,8 +52,8 @@ void printUsage(std::ostream& to) {
           "  --help      show this text\n"
           "  --version   print the version and the commit the program was built from\n"
           "\n"
-          "The root folder is QUENMOOR_ROOT when set, else ~/Quenmoor; every command takes --root DIR\n"
-          "to use another. Run \"quenmoor-cli COMMAND --help\" for a command's options.\n";
+          "The root folder is QUENMOOR_ROOT when set, else ~/Quenmoor; the commands that work in it\n"
+          "take --root DIR to use another. Run \"quenmoor-cli COMMAND --help\" for a command's options.\n";
 }
 
 } // namespace
