@@ -129,6 +129,8 @@ void PrepareVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks) 
         restoreOrRemoveReplaced(root, name);
     }
     createFolder(staging);
+    // Its files are flushed all at once when it is committed.
+    FlushedByOwner::add(staging);
     state.stagingFolder = staging;
     copyFileReplacing(templatePath, state.files().noise());
 }
@@ -169,6 +171,7 @@ void CommitVoicingFolder(const RootFolder& root, const std::string& voicing, con
         syncFile(it->path());
     if (ec) throw FileError("list", staging, ec.message());
     syncFolder(staging);
+    FlushedByOwner::remove(staging);
     bool hadOld = false;
     {
         const std::lock_guard guard(swapMutex());
@@ -206,6 +209,7 @@ void CommitVoicingFolder(ProcessingState& state, const ProcessingHooks& hooks) {
 
 void DiscardStagingFolder(const fs::path& staging) {
     if (staging.empty()) return;
+    FlushedByOwner::remove(staging);
     std::error_code ec;
     fs::remove_all(staging, ec);
 }

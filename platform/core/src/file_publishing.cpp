@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #ifdef _WIN32
@@ -81,6 +83,21 @@ void writeAll(int fd, const fs::path& path, std::span<const std::uint8_t> bytes,
     }
 }
 #endif
+
+// The folders whose files their owner flushes all at once (FlushedByOwner).
+std::mutex& ownedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::set<std::string>& ownedFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+bool flushedByOwner(const fs::path& folder) {
+    const std::lock_guard guard(ownedMutex());
+    return ownedFolders().contains(folder.lexically_normal().string());
+}
 
 } // namespace
 
@@ -208,10 +225,11 @@ void TemporaryFile::truncate(std::uint64_t size) {
 }
 
 void TemporaryFile::flushAndClose() {
+    const bool flush = !flushedByOwner(folder_);
 #ifndef _WIN32
-    if (::fsync(fd_) != 0) throw FileError("flush to the disk", path_, lastError());
+    if (flush && ::fsync(fd_) != 0) throw FileError("flush to the disk", path_, lastError());
 #else
-    if (::_commit(fd_) != 0) throw FileError("flush to the disk", path_, lastError());
+    if (flush && ::_commit(fd_) != 0) throw FileError("flush to the disk", path_, lastError());
 #endif
     const int fd = fd_;
     fd_ = -1;
@@ -237,7 +255,17 @@ void TemporaryFile::replace(const fs::path& target) {
     fs::rename(path_, target, ec);
     if (ec) throw FileError("replace", target, ec.message());
     published_ = true;
-    syncFolder(target.parent_path());
+    if (!flushedByOwner(target.parent_path())) syncFolder(target.parent_path());
+}
+
+void FlushedByOwner::add(const fs::path& folder) {
+    const std::lock_guard guard(ownedMutex());
+    ownedFolders().insert(folder.lexically_normal().string());
+}
+
+void FlushedByOwner::remove(const fs::path& folder) {
+    const std::lock_guard guard(ownedMutex());
+    ownedFolders().erase(folder.lexically_normal().string());
 }
 
 void sweepStaleTemporaries(const fs::path& folder) {

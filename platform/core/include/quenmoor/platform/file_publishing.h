@@ -53,6 +53,14 @@ class TemporaryFile {
     bool published_ = false;
 };
 
+// Folders whose owner flushes every file in them, and the folder, at once before it publishes the
+// folder (a voicing's staging folder): files written whole into them are not flushed one by one,
+// which would cost a flush of the disk per file for nothing.
+struct FlushedByOwner {
+    static void add(const std::filesystem::path& folder);
+    static void remove(const std::filesystem::path& folder);
+};
+
 // Removes the hidden files TemporaryFile left in folder when the program that wrote them ended
 // before publishing them (killed, or the machine stopped); those of programs still running stay.
 void sweepStaleTemporaries(const std::filesystem::path& folder);
