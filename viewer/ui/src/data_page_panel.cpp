@@ -1,12 +1,12 @@
 #include "quenmoor/viewer/ui/data_page_panel.h"
 
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/qt/file_saving.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/platform/qt/surface_view.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
-#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/ui/harmonic_series_window.h"
 #include "quenmoor/viewer/ui/painting_surface.h"

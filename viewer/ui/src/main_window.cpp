@@ -1,9 +1,9 @@
 #include "quenmoor/viewer/ui/main_window.h"
 
 #include "quenmoor/platform/clock.h"
+#include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/image_view.h"
 #include "quenmoor/platform/qt/logical_layout.h"
-#include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/sound_player.h"
 #include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quenmoor/viewer/data_page/derived_spectra.h"
 #include "quenmoor/analysis/note_names.h"
+#include "quenmoor/viewer/data_page/derived_spectra.h"
 #include "quenmoor/viewer/data_page/octave_chart.h"
 
 #include <string>
