@@ -355,14 +355,25 @@ BatchOutcome Batch(ProcessingState& state, const BatchHooks& hooks, int jobs) {
             readable = false;
         }
         item.kind = state.waveKind;
+        // A recording with no sound in it is refused as "Process" refuses it, with its message.
+        std::string soundless;
+        if (readable && item.kind != WaveKind::Empty) {
+            try {
+                soundless = soundRefusal(root.waves() / item.file, item.kind);
+            } catch (const std::exception&) {
+                // Unreadable since its check: the run says so.
+            }
+        }
+        if (!soundless.empty()) checkSaid.push_back(notProcessedMessage(item.file, soundless));
+        const WaveKind accepted = soundless.empty() ? item.kind : WaveKind::Empty;
         // A run on the shared state starts on cleared surfaces; runs side by side clear their own.
-        if (readable && item.kind != WaveKind::Empty && sideBySide == 0) clearWorkingSurfaces(state);
-        if (hooks.checked) hooks.checked(static_cast<std::size_t>(next - files.begin()), item.kind, readable);
+        if (readable && accepted != WaveKind::Empty && sideBySide == 0) clearWorkingSurfaces(state);
+        if (hooks.checked) hooks.checked(static_cast<std::size_t>(next - files.begin()), accepted, readable);
 
         if (!readable) {
             item.result = BatchResult::Failed; // the check said why
-        } else if (item.kind == WaveKind::Empty) {
-            item.result = BatchResult::Rejected;
+        } else if (accepted == WaveKind::Empty) {
+            item.result = BatchResult::Rejected; // left in Waves untouched
         } else if (sideBySide == 0) {
             call(hooks.runStarting);
             state.recordingFile = item.file;

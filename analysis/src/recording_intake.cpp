@@ -190,11 +190,40 @@ std::vector<std::int16_t> ReadVoiceSamples(const fs::path& path, WaveKind kind) 
     return samples;
 }
 
+void SampleRange::take(std::int16_t sample) {
+    lowest = samples == 0 ? sample : std::min(lowest, sample);
+    highest = samples == 0 ? sample : std::max(highest, sample);
+    ++samples;
+}
+
+bool isSilent(const SampleRange& range) {
+    return static_cast<int>(range.highest) - static_cast<int>(range.lowest) <= kSilentSpan;
+}
+
+SampleRange voiceSampleRange(const fs::path& path, WaveKind kind) {
+    SampleRange range;
+    forEachVoiceSampleBlock(path, kind, [&](std::span<const std::int16_t> block) {
+        for (const std::int16_t sample : block) range.take(sample);
+    });
+    return range;
+}
+
+std::string soundRefusal(const fs::path& path, WaveKind kind) {
+    const SampleRange range = voiceSampleRange(path, kind);
+    if (range.samples == 0) return "it holds no samples";
+    return isSilent(range) ? kSilentReason : "";
+}
+
+std::string notProcessedMessage(const std::string& file, const std::string& reason) {
+    return "\"" + file + "\" was not processed: " + reason + ".";
+}
+
 FoldedRecording foldRecording(const fs::path& path, WaveKind kind, std::size_t period) {
-    FoldedRecording fold{std::vector<double>(period, 0.0), 0};
+    FoldedRecording fold{std::vector<double>(period, 0.0), 0, {}};
     std::size_t position = 0;
     fold.samples = forEachVoiceSampleBlock(path, kind, [&](std::span<const std::int16_t> block) {
         for (const std::int16_t sample : block) {
+            fold.range.take(sample);
             fold.sums[position] += sample;
             if (++position == period) position = 0;
         }

@@ -113,7 +113,8 @@ void waveMap(ProcessingState& state, const ProcessingHooks& hooks, NoiseShape* h
     double foldPeak = 0;
     for (double f : fold)
         if (std::fabs(f) > foldPeak) foldPeak = std::fabs(f);
-    if (foldPeak == 0) throw ProcessingError("The recording " + quoted + " is silent; it was not processed");
+    if (foldPeak == 0 || isSilent(folded.range))
+        throw ProcessingError("The recording " + quoted + " was not processed: " + kSilentReason);
     for (double& f : fold) f = f / foldPeak;
 
     PrepareVoicingFolder(state, hooks);

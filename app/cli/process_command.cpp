@@ -140,8 +140,9 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
     hooks.convertToPng = convertBitmapsToPng;
     hooks.itemDone = [&](const BatchItem& item) {
         progress.clear();
-        // Failures already went through the message hook; a rejection is said here.
-        if (item.result == BatchResult::Rejected)
+        // Failures and silent recordings already went through the message hook; an incompatible
+        // file is said here.
+        if (item.result == BatchResult::Rejected && item.kind == WaveKind::Empty)
             context.err << "\"" << item.file
                         << "\": incompatible .wav file (not mono 32000 Hz 16-bit or mono 6000 Hz 8-bit); "
                            "left in the Waves folder\n";

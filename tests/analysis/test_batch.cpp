@@ -71,7 +71,8 @@ TEST_P(BatchJobs, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProces
     } expected[] = {{BatchResult::Failed, WaveKind::Voice, ""},
                     {BatchResult::Rejected, WaveKind::Empty, ""},
                     {BatchResult::Processed, WaveKind::Voice, "b good"},
-                    {BatchResult::Failed, WaveKind::Phone, "c phone"}}; // silent: no samples to scale
+                    // Silent: refused before any run, as "Process" refuses it.
+                    {BatchResult::Rejected, WaveKind::Phone, ""}};
     for (std::size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(items[i].file);
         EXPECT_EQ(items[i].result, expected[i].result);
@@ -85,8 +86,9 @@ TEST_P(BatchJobs, RunsEachRecordingOnceInListingOrderAndLeavesWhatItCannotProces
     EXPECT_EQ(test::readFile(temp.root().waves() / "A stereo.wav"), stereoRecording());
     EXPECT_TRUE(fs::exists(temp.root().waves() / ",.wav"));
     EXPECT_TRUE(fs::exists(temp.root().waves() / "c phone.wav"));
-    // Failures are reported; a rejection is the result alone.
-    EXPECT_THAT(messages, ElementsAre(HasSubstr(",.wav"), HasSubstr("c phone.wav")));
+    // Failures and silent recordings are reported; an incompatible file is the result alone.
+    EXPECT_THAT(messages,
+                ElementsAre(HasSubstr(",.wav"), "\"c phone.wav\" was not processed: it is silent."));
     // A failed run names no voicing: the last good one stays.
     EXPECT_EQ(program.processedVoicing, "b good");
     EXPECT_EQ(batchExitStatus(items), 1);

@@ -7,6 +7,7 @@
 #include "quenmoor/platform/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -22,6 +23,11 @@ namespace {
 
 void letEventsRun(const ProcessingWindowHooks& hooks) {
     if (hooks.yield) hooks.yield();
+}
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 void hidePictures(ProcessingWindowState& state) {
@@ -62,14 +68,25 @@ std::optional<RefusedRecording> refusalAtProcess(const ProcessingWindowState& st
         if (blankVoicingName(voicingNameOf(file)))
             return RefusedRecording{
                 file, "its name leaves no voicing name, or only spaces, once \\/:*?<>|,. are dropped", true};
-        const std::vector<std::int16_t> samples = ReadVoiceSamples(path, kind);
-        if (samples.empty()) return RefusedRecording{file, "it holds no samples", false};
-        if (std::all_of(samples.begin(), samples.end(), [](std::int16_t v) { return v == 0; }))
-            return RefusedRecording{file, "it is silent", false};
+        if (const std::string reason = soundRefusal(path, kind); !reason.empty())
+            return RefusedRecording{file, reason, false};
     } catch (const std::exception&) {
         // Gone or unreadable: the run reports it.
     }
     return std::nullopt;
+}
+
+// Moves a converted recording's original out of the waiting list into Waves/Originals, under a
+// name no file there has yet. Returns where it went; throws FileError.
+fs::path keepOriginal(const ProcessingWindowState& state, const std::string& file) {
+    const fs::path folder = state.wavesFolder() / kOriginalsFolder;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) createFolder(folder);
+    const fs::path stem = fs::path(file).stem();
+    const fs::path kept = folder / freeRecordingName(folder, stem.string());
+    fs::rename(state.wavesFolder() / file, kept, ec);
+    if (ec) throw FileError("move", state.wavesFolder() / file, ec.message());
+    return kept;
 }
 
 // Asks what to do with a refused recording and does it. The window is left without a selection,
@@ -88,13 +105,23 @@ void resolveRefused(ProcessingWindowState& state, const ProcessingWindowHooks& h
     leaveRejection(state);
     RereadListing(state);
     if (choice != RejectionChoice::Convert || !refused.convertible) return;
+    ImportResult made;
     try {
-        const ImportResult made = importRecording(state.wavesFolder() / refused.file, state.wavesFolder());
-        RereadListing(state);
-        chooseByName(state, made.fileName, hooks.message);
+        made = importRecording(state.wavesFolder() / refused.file, state.wavesFolder());
     } catch (const ImportError& e) {
         showMessage(hooks.message, e.what());
+        return;
     }
+    state.status = "Converted to \"" + made.fileName + "\"";
+    // The original would otherwise wait beside its copy and be refused again by every batch.
+    try {
+        const fs::path kept = keepOriginal(state, refused.file);
+        state.status += "; the original is kept as " + kept.string();
+    } catch (const std::exception& e) {
+        showMessage(hooks.message, "\"" + refused.file + "\" stays in the Waves folder: " + e.what());
+    }
+    RereadListing(state);
+    chooseByName(state, made.fileName, hooks.message);
 }
 
 } // namespace
@@ -226,12 +253,14 @@ void beginRun(ProcessingWindowState& state) {
 }
 
 // Once a run is over and said. A batch reads the listing again itself before its next pick:
-// relist false leaves that to it.
-void endRun(ProcessingWindowState& state, bool relist) {
+// relist false leaves that to it. made: the run made its voicing.
+void endRun(ProcessingWindowState& state, bool relist, bool made) {
     state.file1.enabled = true;
     if (relist) RereadListing(state);
     if (!state.fileEntries.empty() && !state.batchRunning) state.batch.enabled = true;
-    state.pictureVisible[7] = false;
+    // The summary chart, the run's last picture, stays until the next recording is chosen, so that
+    // the user sees what was made; a failed run leaves nothing worth showing.
+    if (!made) hidePictures(state);
     state.recorder.enabled = true;
     state.done.enabled = true;
     state.listRefreshOn = true;
@@ -249,20 +278,33 @@ RunOutcome Sequence(ProcessingWindowState& state, const ProcessingWindowHooks& h
     const std::string file = state.selectedFile;
     if (!file.empty()) {
         if (const std::optional<RefusedRecording> refused = refusalAtProcess(state, file)) {
+            const RunOutcome refusedOutcome{false, {}, notProcessedMessage(file, refused->reason)};
+            state.status = RunStatus(refusedOutcome, 0);
+            // A conversion says what it did instead.
             resolveRefused(state, hooks, *refused);
-            return RunOutcome{false, {}, "\"" + file + "\" was not processed: " + refused->reason + "."};
+            return refusedOutcome;
         }
         const std::string voicing = voicingNameOf(file);
         if (hooks.ask && voicingExists(state, file) &&
             !hooks.ask("The voicing \"" + voicing +
-                       "\" exists already. Replace it with a new one made from \"" + file + "\"?"))
-            return RunOutcome{false, {}, "The voicing \"" + voicing + "\" was kept."};
+                       "\" exists already. Replace it with a new one made from \"" + file + "\"?")) {
+            const RunOutcome kept{false, {}, "The voicing \"" + voicing + "\" was kept."};
+            state.status = RunStatus(kept, 0);
+            return kept;
+        }
     }
+    // Timed from here: the time the replace question was open is the user's, not the run's.
+    const auto started = std::chrono::steady_clock::now();
     state.processing.recordingFile = file;
     beginRun(state);
     const RunOutcome outcome = runProcessingSaid(state.processing, runHooksOf(state, hooks));
     letEventsRun(hooks);
-    endRun(state, true);
+    endRun(state, true, outcome.ok);
+    state.status = RunStatus(outcome, millisecondsSince(started));
+    if (outcome.ok && hooks.describeMade) {
+        const std::string more = hooks.describeMade(outcome.voicingName);
+        if (!more.empty()) state.status += ", " + more;
+    }
     return outcome;
 }
 
@@ -272,8 +314,11 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         hooks.convertToPng,  [&state](int surface, bool shown) { state.pictureVisible[surface] = shown; },
         hooks.batchItemDone, hooks.ask};
     bool started = false;
+    // Timed once the question is answered.
+    auto batchStarted = std::chrono::steady_clock::now();
     batch.started = [&] {
         started = true;
+        batchStarted = std::chrono::steady_clock::now();
         state.batchRunning = true;
     };
     batch.listed = [&](const std::vector<std::string>& files, const std::string& listingError) {
@@ -290,12 +335,13 @@ std::vector<BatchItem> Batch(ProcessingWindowState& state, const ProcessingWindo
         if (kind == WaveKind::Empty) leaveRejection(state); // left in Waves, the batch goes on
     };
     batch.runStarting = [&] { beginRun(state); };
-    batch.runEnded = [&] { endRun(state, false); };
+    batch.runEnded = [&] { endRun(state, false, true); };
 
     BatchOutcome outcome = Batch(state.processing, batch, jobs);
     if (started) {
         state.batchRunning = false;
         state.batch.enabled = !state.fileEntries.empty();
+        state.status = BatchStatus(outcome.items, millisecondsSince(batchStarted));
     }
     return std::move(outcome.items);
 }

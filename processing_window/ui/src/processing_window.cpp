@@ -8,6 +8,7 @@
 #include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -23,8 +26,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-
-#include <chrono>
 
 namespace quenmoor {
 
@@ -35,11 +36,6 @@ constexpr int kRefresherInterval = 4096;
 // they are made wide enough to see and hit.
 constexpr int kListScrollBarWidth = 22;
 constexpr const char* kWindowTitle = "Harmonic Processing";
-
-long long millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 const QString kSoundFileFilter =
     QStringLiteral("Sound files (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.aifc *.mp3);;All files (*)");
@@ -65,7 +61,7 @@ RejectionChoice askRejectionChoice(QWidget* parent, const RefusedRecording& refu
     QPushButton* convert = nullptr;
     if (refused.convertible) {
         help.prepend(QStringLiteral("Convert makes a new recording of it that can be processed; the "
-                                    "original stays.\n"));
+                                    "original is kept in Waves/Originals.\n"));
         convert = box.addButton(QStringLiteral("Convert"), QMessageBox::AcceptRole);
     }
     box.setInformativeText(help);
@@ -153,6 +149,22 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     batchButton_->setToolTip(QStringLiteral("Process every recording waiting in the Waves folder"));
     recordButton_->setToolTip(QStringLiteral("Start the sound recorder; save each recording under a new name "
                                              "in the Waves folder"));
+    // The result line, on the black strip above the top bar where no control lies.
+    resultLine_ = new QLabel(this);
+    resultLine_->setObjectName(QStringLiteral("Result"));
+    resultLine_->setGeometry(6, 2, 788, 19);
+    resultLine_->setFont(windowFont(9.75));
+    resultLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette white = resultLine_->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    resultLine_->setPalette(white);
+    // "Batch Process" stays hidden as designed; this is its trigger, enabled exactly when it is.
+    batchAction_ = new QAction(QStringLiteral("Process all waiting recordings"), this);
+    batchAction_->setObjectName(QStringLiteral("BatchAction"));
+    batchAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    batchAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(batchAction_);
+    connect(batchAction_, &QAction::triggered, this, &ProcessingWindow::batchInvoked);
     // Created last so that it lies in front of "Record" and "Process".
     badFileButton_ = makeButton("BadFile", kBadFileCaption, {439, 568, 241, 26}, 9.75);
 
@@ -221,11 +233,12 @@ void ProcessingWindow::applyListing() {
 
 void ProcessingWindow::syncFromState() {
     applyListing();
-    syncTitle();
+    syncResult();
     apply(recordingList_, state_.file1);
     apply(recordButton_, state_.recorder);
     apply(badFileButton_, state_.badFile);
     apply(batchButton_, state_.batch);
+    batchAction_->setEnabled(state_.batch.enabled);
     apply(processButton_, state_.sequence);
     apply(closeButton_, state_.done);
     apply(stageButtons_[0], state_.waveMap);
@@ -256,17 +269,13 @@ void ProcessingWindow::badFileClicked() {
 
 void ProcessingWindow::processClicked() {
     if (!state_.sequence.enabled) return;
-    const auto start = std::chrono::steady_clock::now();
-    const RunOutcome outcome = Sequence(state_, hooks_);
-    showStatus(RunStatus(outcome, millisecondsSince(start)));
+    Sequence(state_, hooks_);
     syncFromState();
 }
 
 void ProcessingWindow::batchInvoked() {
     if (!state_.batch.enabled) return;
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<BatchItem> items = Batch(state_, hooks_);
-    showStatus(BatchStatus(items, millisecondsSince(start)));
+    Batch(state_, hooks_);
     syncFromState();
 }
 
@@ -276,17 +285,14 @@ void ProcessingWindow::resizeEvent(QResizeEvent* event) {
     fitRowsToView(recordingList_);
 }
 
-void ProcessingWindow::showStatus(const std::string& status) {
-    status_ = status;
-    syncTitle();
-}
-
-void ProcessingWindow::syncTitle() {
-    // The title stays the window's name; the outcome follows it, or first why the list is empty.
-    const std::string& shown = state_.listingError.empty() ? status_ : state_.listingError;
+void ProcessingWindow::syncResult() {
+    // The outcome of the last run, or first why the list is empty; the title says the same for a
+    // window manager that shows it.
+    const std::string& shown = state_.listingError.empty() ? state_.status : state_.listingError;
+    const QString text = QString::fromStdString(shown);
+    if (resultLine_->text() != text) resultLine_->setText(text);
     setWindowTitle(shown.empty() ? QString::fromUtf8(kWindowTitle)
-                                 : QStringLiteral("%1 \u2014 %2")
-                                       .arg(QString::fromUtf8(kWindowTitle), QString::fromStdString(shown)));
+                                 : QStringLiteral("%1 \u2014 %2").arg(QString::fromUtf8(kWindowTitle), text));
 }
 
 void ProcessingWindow::recordClicked() {
@@ -320,6 +326,7 @@ void ProcessingWindow::showAddMenu(const QPoint& globalPosition) {
     QMenu menu(this);
     QAction* add = menu.addAction(QStringLiteral("Add recordings…"));
     add->setEnabled(state_.file1.enabled);
+    menu.addAction(batchAction_);
     if (menu.exec(globalPosition) != add) return;
     const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add recordings"),
                                                             QDir::homePath(), kSoundFileFilter);

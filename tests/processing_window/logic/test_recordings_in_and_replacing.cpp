@@ -84,17 +84,25 @@ TEST_F(WindowProcedures, RefusedRecordingIsKeptConvertedOrDeletedAsTheUserChoose
     EXPECT_EQ(state.selectedIndex, -1);
     EXPECT_FALSE(state.sequence.enabled);
 
+    // Converted: the copy is chosen, ready for "Process", and the original leaves the waiting list
+    // for Waves/Originals, never over a file kept there before.
+    const fs::path originals = waves() / kOriginalsFolder;
+    fs::create_directories(originals);
+    test::writeFile(originals / "cd.wav", {7});
     choose("cd.wav");
     choice = RejectionChoice::Convert;
     ResolveRejected(state, hooks);
-    EXPECT_EQ(test::readFile(waves() / "cd.wav"), cd);
-    EXPECT_THAT(state.fileEntries, ElementsAre("cd (2).wav", "cd.wav"));
-    // The converted recording is chosen, ready for "Process".
+    EXPECT_THAT(state.fileEntries, ElementsAre("cd (2).wav"));
+    EXPECT_EQ(test::readFile(originals / "cd (2).wav"), cd);
+    EXPECT_EQ(test::readFile(originals / "cd.wav"), std::vector<std::uint8_t>{7});
+    EXPECT_THAT(state.status, HasSubstr("Converted to \"cd (2).wav\""));
+    EXPECT_THAT(state.status, HasSubstr((originals / "cd (2).wav").string()));
     EXPECT_EQ(state.selectedFile, "cd (2).wav");
     EXPECT_EQ(state.processing.waveKind, WaveKind::Voice);
     EXPECT_TRUE(state.sequence.enabled);
     EXPECT_FALSE(state.badFile.visible);
 
+    add("cd.wav", cd);
     choose("cd.wav");
     choice = RejectionChoice::Delete;
     ResolveRejected(state, hooks);
@@ -127,7 +135,7 @@ TEST_F(WindowProcedures, RecordingRefusedAtProcessGetsTheSameChoice) {
         // Replaced by a stereo file behind the window's back since it was chosen.
         {"take.wav", test::cdToneFile(), RejectionChoice::Keep, true, {"take.wav"}},
         // Accepted by the file check, but its name leaves no voicing name: a copy gets one.
-        {",.wav", test::toneRecording(), RejectionChoice::Convert, true, {", (2).wav", ",.wav"}},
+        {",.wav", test::toneRecording(), RejectionChoice::Convert, true, {", (2).wav"}},
         // A header and nothing else: no copy could be processed.
         {"empty.wav", test::voiceFile({}), RejectionChoice::Delete, false, {}},
         {"quiet.wav",
@@ -159,6 +167,47 @@ TEST_F(WindowProcedures, RecordingRefusedAtProcessGetsTheSameChoice) {
         EXPECT_FALSE(state.badFile.visible);
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// One rule for a recording with no sound in it, with one message, whether "Process" meets it or a
+// batch (the command line's too): digital silence, and a constant offset with a step of rounding
+// noise on it, which would otherwise analyse into a voicing of rounding errors.
+TEST_F(WindowProcedures, SilentRecordingsAreRefusedAlikeByProcessAndBatch) {
+    std::vector<std::int16_t> offset(6400, -300);
+    for (std::size_t i = 0; i < offset.size(); i += 3) offset[i] = -299;
+    std::vector<std::int16_t> faint(6400, 0);
+    for (std::size_t i = 0; i < faint.size(); ++i) faint[i] = static_cast<std::int16_t>(i % 8 < 4 ? 2 : -2);
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        bool silent;
+    } cases[] = {{"zero.wav", test::voiceFile(std::vector<std::int16_t>(6400, 0)), true},
+                 {"offset.wav", test::voiceFile(offset), true},
+                 {"phone.wav", test::waveFile(1, 6000, 8, std::vector<std::uint8_t>(1200, 128)), true},
+                 {"faint.wav", test::voiceFile(faint), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::string& file : listFiles(waves(), ".wav")) fs::remove(waves() / file);
+        messages.clear();
+        add(c.file, c.bytes);
+        OpenProcessingWindow(state);
+        choose(c.file);
+        const RunOutcome byProcess = Sequence(state, hooks);
+        const std::string said = "\"" + std::string(c.file) + "\" was not processed: it is silent.";
+        if (!c.silent) {
+            EXPECT_TRUE(byProcess.ok) << byProcess.message;
+            continue;
+        }
+        EXPECT_EQ(byProcess.message, said);
+        EXPECT_EQ(state.status, "Not made: " + said);
+
+        const std::vector<BatchItem> items = Batch(state, hooks);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].result, BatchResult::Rejected);
+        EXPECT_THAT(messages, ElementsAre(said));
+        EXPECT_TRUE(fs::exists(waves() / c.file));
+        EXPECT_FALSE(fs::exists(temp.root().matrices() / fs::path(c.file).stem()));
+    }
 }
 
 TEST_F(WindowProcedures, AddedFilesBecomeRecordingsAndFailuresAreToldTogether) {

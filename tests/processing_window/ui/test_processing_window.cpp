@@ -9,9 +9,11 @@
 #include "tab_walk.h"
 #include "test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -178,7 +180,10 @@ TEST_F(ProcessingWindowTest, ConvertAtTheRejectionButtonChoosesTheNewRecording) 
     rejectionChoice = RejectionChoice::Convert;
     clickEntry("b cd.wav");
     click("BadFile");
-    EXPECT_EQ(listed(), QStringList({"a.wav", "b cd (2).wav", "b cd.wav"}));
+    // The original waits no more: it is kept in Waves/Originals, and the result line says so.
+    EXPECT_EQ(listed(), QStringList({"a.wav", "b cd (2).wav"}));
+    EXPECT_TRUE(fs::exists(temp.root().waves() / kOriginalsFolder / "b cd.wav"));
+    EXPECT_THAT(form->findChild<QLabel*>("Result")->text().toStdString(), HasSubstr("Originals"));
     EXPECT_EQ(file1()->currentRow(), 1);
     EXPECT_TRUE(file1()->viewport()->rect().contains(file1()->visualItemRect(file1()->item(1))));
     EXPECT_TRUE(button("Sequence")->isEnabled());
@@ -365,6 +370,67 @@ TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTel
     click("Sequence");
     EXPECT_THAT(form->windowTitle().toStdString(), StartsWith("Harmonic Processing \u2014 take made in "));
     EXPECT_THAT(form->windowTitle().toStdString(), EndsWith(" s"));
+}
+
+// A run ends with what it made on screen: the summary chart until the next choice, and a result
+// line that names the voicing and the time, covers no control and grows with the window.
+TEST_F(ProcessingWindowTest, ARunEndsWithItsChartAndAResultLineOverNoControl) {
+    addRecording("a.wav", test::toneRecording());
+    addRecording("take.wav", test::toneRecording());
+    open();
+    form->hooks().describeMade = [](const std::string& voicing) { return "sung note of " + voicing; };
+    clickEntry("take.wav");
+    click("Sequence");
+    auto* result = form->findChild<QLabel*>("Result");
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_THAT(result->text().toStdString(), StartsWith("take made in "));
+    EXPECT_THAT(result->text().toStdString(), EndsWith(" s, sung note of take"));
+    EXPECT_TRUE(picture(7)->isVisible());
+
+    form->setWindowState(Qt::WindowNoState);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        form->resize(static_cast<int>(800 * scale), static_cast<int>(600 * scale));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(result->height(), 19 * scale, 2);
+        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            // Shape1 is the backdrop everything lies on.
+            if (control == result || !control->isVisible() || control->objectName() == "Shape1") continue;
+            EXPECT_FALSE(result->geometry().intersects(control->geometry()))
+                << control->objectName().toStdString();
+        }
+    }
+
+    // The next choice clears the chart away for the next run.
+    clickEntry("a.wav");
+    EXPECT_FALSE(picture(7)->isVisible());
+    EXPECT_TRUE(picture(1)->isVisible());
+}
+
+// "Batch Process" stays hidden; its trigger is the context menu's item and Ctrl+B, enabled exactly
+// when the command is.
+TEST_F(ProcessingWindowTest, ProcessAllWaitingRecordingsIsEnabledExactlyWhenBatchIs) {
+    open();
+    auto* action = form->findChild<QAction*>("BatchAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(button("Batch")->isVisible());
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_EQ(action->text(), "Process all waiting recordings");
+
+    addRecording("a.wav", test::toneRecording());
+    addRecording("b.wav", test::toneRecording());
+    form->close();
+    open();
+    EXPECT_TRUE(action = form->findChild<QAction*>("BatchAction"));
+    EXPECT_TRUE(action->isEnabled());
+    QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(fs::is_directory(temp.root().matrices() / "a"));
+    EXPECT_TRUE(fs::is_directory(temp.root().matrices() / "b"));
+    EXPECT_THAT(form->findChild<QLabel*>("Result")->text().toStdString(),
+                StartsWith("2 of 2 recordings made"));
+    EXPECT_FALSE(action->isEnabled());
 }
 
 // The one-row list's arrows share the row's height; they must still be wide enough to see and hit,

@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
     bool curtainShownWhileProcessing = false;
     std::vector<std::string> messages;
     int yields = 0, yieldsWithControlsUsable = 0, yieldsWithSurfacesShown = 0, yieldsWithChartShown = 0;
-    bool chartHiddenAfterRun = false, surfacesDrawn = false;
+    bool chartShownAfterRun = false, surfacesDrawn = false;
     whenProcessingWindowOpens([&](ProcessingWindow& window) {
         curtainWhileProcessing = blanker()->geometry();
         curtainShownWhileProcessing = blanker()->isVisible();
@@ -195,7 +195,8 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
             };
             QTest::mouseClick(button("Sequence"), Qt::LeftButton);
 
-            chartHiddenAfterRun = !window.findChild<QWidget*>("Picture7")->isVisible();
+            // The summary chart stays on screen until the next recording is chosen.
+            chartShownAfterRun = window.findChild<QWidget*>("Picture7")->isVisible();
             surfacesDrawn = window.state().processing.picture[3] != Bitmap(256, 256);
             EXPECT_TRUE(button("Done")->isEnabled());
             EXPECT_TRUE(window.findChild<QTimer*>("Refresher")->isActive());
@@ -212,7 +213,7 @@ TEST_F(MainWindowTest, ProcessNewVoicingRunsAndChoosesTheNewVoicing) {
     EXPECT_EQ(yieldsWithControlsUsable, 0);
     EXPECT_GT(yieldsWithSurfacesShown, 0);
     EXPECT_GT(yieldsWithChartShown, 0);
-    EXPECT_TRUE(chartHiddenAfterRun);
+    EXPECT_TRUE(chartShownAfterRun);
     EXPECT_TRUE(surfacesDrawn);
 
     EXPECT_EQ(program.processedVoicing, "Low C take2");

@@ -43,6 +43,8 @@ struct ProcessingWindowState {
     std::vector<std::string> fileEntries; // File1's listing
     std::string listingError;             // why Waves could not be listed when last read; empty when it was
     int selectedIndex = -1;               // File1's selection, -1 for none
+    // The window's result line: what the last run, batch or conversion did; empty before any.
+    std::string status;
 
     std::filesystem::path wavesFolder() const { return processing.program.root.waves(); }
 };
@@ -55,7 +57,7 @@ using ProgramStarter =
 
 // What the user chose for a recording the file check refused.
 enum class RejectionChoice {
-    Convert, // make a "voice" recording of it under a new name; the original stays
+    Convert, // make a "voice" recording of it under a new name; the original goes to Waves/Originals
     Delete,
     Keep, // leave it in Waves and go back to the state without a selection
 };
@@ -81,9 +83,14 @@ struct ProcessingWindowHooks {
     // Before replacing a voicing made before. Without it (the command line, whose scripts rely on
     // it) voicings are replaced unasked, and each batch item says so.
     QuestionFn ask;
+    // Something more to say of a voicing just made (its sung pitch, say), added to the result line;
+    // without it the line names the voicing and the time.
+    std::function<std::string(const std::string& voicing)> describeMade;
 };
 
 inline constexpr const char* kRecordingTemplate = "(voice32k).wav";
+// Where a converted recording's original is kept, inside Waves, out of the waiting list.
+inline constexpr const char* kOriginalsFolder = "Originals";
 inline constexpr const char* kBadFileCaption = "Incompatible .wav file - click to delete.";
 
 // The recorder program in the source folder: "sndrec32.exe" on Windows, "recorder" elsewhere.

@@ -7,9 +7,11 @@
 
 #include <array>
 
+class QAction;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTimer;
@@ -55,18 +57,17 @@ class ProcessingWindow : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // A right click on the list or the window's black area offers "Add recordings…".
+    // A right click on the list or the window's black area offers "Add recordings…" and "Process
+    // all waiting recordings".
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void showStatus(const std::string& status);
-    void syncTitle();
+    void syncResult();
     void applyListing();
     void showAddMenu(const QPoint& globalPosition);
 
     ProcessingWindowState state_;
     ProcessingWindowHooks hooks_;
-    std::string status_; // what the last run or batch made, shown in the title
 
     std::array<SurfaceView*, 8> pictures_{}; // Picture1..Picture7 at 1..7
     SurfaceView* glyphView_ = nullptr;       // Picture8
@@ -79,6 +80,8 @@ class ProcessingWindow : public QDialog {
     QPushButton* closeButton_ = nullptr;         // Done
     std::array<QPushButton*, 3> stageButtons_{}; // WaveMap, LogFFT, SaveMaps
     QTimer* refreshTimer_ = nullptr;
+    QLabel* resultLine_ = nullptr;   // Result: what the last run, batch or conversion did
+    QAction* batchAction_ = nullptr; // "Process all waiting recordings", Ctrl+B
 };
 
 } // namespace quenmoor
