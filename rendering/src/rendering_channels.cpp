@@ -207,6 +207,15 @@ void ShowElapsedTime(RenderingChannel& channel, double secondsSinceMidnight) {
     channel.computeCaption = "Elapsed Time: " + std::to_string(minutes) + "m" + std::to_string(seconds) + "s";
 }
 
+void SilenceChannels(RenderingChannels& channels, std::span<SoundOutput* const> players,
+                     bool reinforcementAvailable) {
+    for (std::size_t i = 0; i < channels.channels.size() && i < players.size(); ++i) {
+        if (players[i]) players[i]->stop();
+        RenderingChannel& channel = channels.channels[i];
+        if (channel.playing()) showSilent(channel, reinforcementAvailable);
+    }
+}
+
 void ResetChannelsForLoad(RenderingChannels& channels) {
     for (RenderingChannel& channel : channels.channels) {
         setDensitiesEnabled(channel, true);

@@ -190,6 +190,38 @@ TEST_F(ChannelPanelsTest, ThreeChannelsPlayAtOnceEachOnItsOwnDevice) {
     click("Generate3");
 }
 
+// Choosing another voicing takes every Silence button away; the sounds of the voicing left behind
+// must go with them.
+TEST_F(ChannelPanelsTest, ChoosingAnotherVoicingSilencesEveryChannel) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    SoundServerLock lock;
+    fs::copy(temp.root().matrices() / "Tone", temp.root().matrices() / "Tone2");
+    fs::rename(temp.root().matrices() / "Tone2" / "Tone.vec", temp.root().matrices() / "Tone2" / "Tone2.vec");
+    fs::rename(temp.root().matrices() / "Tone2" / "Tone.wav", temp.root().matrices() / "Tone2" / "Tone2.wav");
+    startAndLoad();
+    chooseDevice("Devices2", "Quenmoor_Test_B");
+    for (const char* name : {"Compute", "Compute2"}) click(name);
+    Monitors monitors;
+    ASSERT_TRUE(monitors.started());
+    for (const char* name : {"Generate", "Generate2"}) click(name);
+    ASSERT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.a.recentPeak() > kLoud && monitors.b.recentPeak() > kLoud;
+    })) << "the channels were not heard";
+
+    combo("Listings")->setCurrentIndex(1);
+    ASSERT_EQ(form->state().loaded.voicingName, "Tone2");
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_FALSE(form->player(c).isPlaying()) << c;
+        EXPECT_EQ(channel(c).playCaption, kGenerateCaption) << c;
+        EXPECT_EQ(channel(c).computeCaption, kComputeCaption) << c;
+    }
+    EXPECT_TRUE(waitFor([&] {
+        monitors.poll();
+        return monitors.a.recentPeak() < kSilent && monitors.b.recentPeak() < kSilent;
+    })) << "a channel of the voicing left behind went on playing";
+}
+
 TEST_F(ChannelPanelsTest, DivisorClickWhilePlayingSwitchesTheSoundAndKeepsPlaying) {
     SKIP_WITHOUT_SOUND_SERVER();
     MonitorRecorder a("A");

@@ -152,7 +152,11 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     hooks_.views = gallery_;
     addUserGuideKey(this, [this](const std::string& text) { hooks_.message(text); });
     RenderingChannels& rendering = state_.channels.rendering;
-    hooks_.resetChannels = [&rendering] { ResetChannelsForLoad(rendering); };
+    hooks_.resetChannels = [this, &rendering] {
+        const std::array<SoundOutput*, 3> players{players_[0].get(), players_[1].get(), players_[2].get()};
+        SilenceChannels(rendering, players, state_.loaded.reinforcementAvailable);
+        ResetChannelsForLoad(rendering);
+    };
     hooks_.resetDensities = [&rendering] { ZeroChannelDensities(rendering); };
     hooks_.resetReinforcement = [&rendering] { OfferReinforcement(rendering); };
     hooks_.hideDataPageViews = [this] { HideSpectraViews(state_.dataPage.page.views); };

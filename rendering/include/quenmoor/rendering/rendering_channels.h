@@ -139,9 +139,15 @@ void ShowElapsedTime(RenderingChannel& channel, double secondsSinceMidnight);
 
 // --- What loading a voicing does to the channels, in its order ---------------------------------
 
+// Before another voicing is loaded: every player is stopped and each playing channel shows it is
+// silent, since the load takes its Silence button away and nothing else could stop the sound.
+// players holds the primary's, the secondary's and the tertiary's player, in that order;
+// reinforcementAvailable is that of the voicing loaded until now, as for the play click.
+void SilenceChannels(RenderingChannels& channels, std::span<SoundOutput* const> players,
+                     bool reinforcementAvailable);
 // Every channel back to "to compute": densities enabled, compute enabled with its caption, play
 // disabled as "Generate Aural Rendering"; the primary channel's count labels to their captions. A
-// playing player is not stopped.
+// playing player is not stopped here: SilenceChannels comes first.
 void ResetChannelsForLoad(RenderingChannels& channels);
 // All six densities to 0, each one's change handler running only when its value changes.
 void ZeroChannelDensities(RenderingChannels& channels);
