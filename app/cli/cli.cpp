@@ -30,6 +30,8 @@ constexpr std::array kCommands{
             importCommand},
     Command{"pitch-track", "print the pitch of sound files hop by hop as CSV, as the recorder hears it",
             pitchTrackCommand},
+    Command{"rename", "rename a voicing: its folder and its files together", renameCommand},
+    Command{"delete", "move a voicing to the trash, or delete it for good", deleteCommand},
 };
 
 void printUsage(std::ostream& to) {

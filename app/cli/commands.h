@@ -33,4 +33,10 @@ int importCommand(const std::vector<std::string>& args, CliContext& context);
 // CSV.
 int pitchTrackCommand(const std::vector<std::string>& args, CliContext& context);
 
+// rename VOICING NEWNAME [--root DIR]: renames a voicing's folder and files together.
+int renameCommand(const std::vector<std::string>& args, CliContext& context);
+
+// delete VOICING [--for-good] [--root DIR]: a voicing to the trash, or deleted for good.
+int deleteCommand(const std::vector<std::string>& args, CliContext& context);
+
 } // namespace quenmoor::cli

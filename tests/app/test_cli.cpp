@@ -1,6 +1,6 @@
 // quenmoor-cli and its alias quenmoor-batch: the dispatch, the help texts, and "process" on a root
-// folder with a good, a rejected and no recording, with its output lines and exit codes, and
-// "import" of sound files.
+// folder with a good, a rejected, a silent and no recording, with its output lines and exit codes,
+// "import" of sound files, and "rename" and "delete" of voicings.
 
 #include "cli_run.h"
 
@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -116,6 +117,59 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     EXPECT_THAT(again.out,
                 MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok\treplaced the voicing made "
                              "before\n1 recording: 1 processed, 0 rejected, 0 failed\n"));
+}
+
+// A digitally silent recording is refused with the message the processing window gives, and no
+// voicing is made of it.
+TEST(Cli, ProcessRefusesASilentRecordingAsTheWindowDoes) {
+    test::TempFolder folder;
+    fs::create_directories(folder.path() / "Waves");
+    test::writeFile(folder.path() / "Waves" / "hush.wav",
+                    test::voiceFile(std::vector<std::int16_t>(32000, 0)));
+    const ToolRun run = cli({"process", "--root", folder.path().string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, MatchesRegex("hush\\.wav\tvoice\t-\t[0-9]+ ms\trejected\n.*"));
+    EXPECT_THAT(run.err, HasSubstr("\"hush.wav\" was not processed: it is silent."));
+    EXPECT_FALSE(fs::exists(folder.path() / "Matrices" / "hush"));
+    EXPECT_TRUE(fs::exists(folder.path() / "Waves" / "hush.wav"));
+}
+
+// The same rules as the catalogue's menu; a refused rename or delete leaves the voicing whole.
+TEST(Cli, RenameAndDeleteAVoicing) {
+    test::TempRoot temp;
+    const std::string root = temp.root().root.string();
+    const fs::path matrices = temp.root().matrices();
+    fs::create_directories(matrices / "take");
+    test::writeFile(matrices / "take" / "take.vec", {1, 2});
+    test::writeFile(matrices / "take" / "take (a).png", {3});
+
+    const ToolRun refused = cli({"rename", "take", "take.2", "--root", root});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("cannot hold any of"));
+    EXPECT_EQ(test::readFile(matrices / "take" / "take.vec"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(cli({"rename", "take", "--root", root}).status, 2);
+
+    const ToolRun renamed = cli({"rename", "take", "Low C", "--root", root});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(test::readFile(matrices / "Low C" / "Low C.vec"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(test::readFile(matrices / "Low C" / "Low C (a).png"), (std::vector<std::uint8_t>{3}));
+    EXPECT_FALSE(fs::exists(matrices / "take"));
+
+    EXPECT_EQ(cli({"delete", "missing", "--root", root}).status, 1);
+    // The desktop's trash of a home of the test's own, whose data folder does not exist yet.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string kept = dataHome ? dataHome : "";
+    const fs::path share = temp.root().root / "home" / "share";
+    setenv("XDG_DATA_HOME", share.c_str(), 1);
+    const ToolRun deleted = cli({"delete", "Low C", "--root", root});
+    if (dataHome)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(deleted.out, "Low C\ttrashed\n");
+    EXPECT_FALSE(fs::exists(matrices / "Low C"));
+    EXPECT_TRUE(fs::exists(share / "Trash" / "files" / "Low C" / "Low C.vec"));
 }
 
 TEST(Cli, ImportTakesSoundFilesInAndNamesThoseItCannot) {

@@ -104,6 +104,7 @@ void StartUp(ViewerState& state, const ViewerHooks& hooks) {
 void RefreshCatalogue(ViewerState& state, const MessageFn& message) {
     state.catalogue.listings = listCatalogue(state.program.root.matrices(), message);
     state.catalogue.listingsChosen = -1;
+    state.catalogue.listed = true;
 }
 
 void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks) {
@@ -146,6 +147,93 @@ void ProcessNewVoicing(ViewerState& state, const ViewerHooks& hooks) {
         state.catalogue.blankerHeight = kBlankerEmpty;
         state.catalogue.blankerVisible = true;
     }
+    letEventsRun(hooks);
+}
+
+std::string chosenVoicing(const CatalogueState& catalogue) {
+    const int chosen = catalogue.listingsChosen;
+    return chosen >= 0 && chosen < static_cast<int>(catalogue.listings.size())
+               ? catalogue.listings[static_cast<std::size_t>(chosen)]
+               : std::string();
+}
+
+bool showsEmptyHint(const CatalogueState& catalogue) {
+    return catalogue.listed && catalogue.listings.empty() && catalogue.blankerVisible &&
+           !catalogue.processing && !catalogue.loading;
+}
+
+std::string deleteQuestion(const std::string& voicing) {
+    return "Delete the voicing \"" + voicing + "\"? Its folder goes to the trash.";
+}
+
+namespace {
+
+int indexOf(const std::vector<std::string>& listings, const std::string& name) {
+    const auto found = std::find(listings.begin(), listings.end(), name);
+    return found == listings.end() ? -1 : static_cast<int>(found - listings.begin());
+}
+
+// The voicing shown has gone: no sound of it plays on, and the window is empty as at start-up.
+void forgetShownVoicing(ViewerState& state, const ViewerHooks& hooks) {
+    if (hooks.resetChannels) hooks.resetChannels();
+    state.loaded.voicingName.clear();
+    state.gallery.presentation = false;
+    state.gallery.matrixVisible = false;
+    state.dataPage.visible = false;
+    state.dataPage.mapsVisible = false;
+    state.catalogue.blankerHeight = kBlankerEmpty;
+    state.catalogue.blankerVisible = true;
+}
+
+// Lists the catalogue again, the choice following the voicing's name; -1 when it has gone.
+void relist(ViewerState& state, const ViewerHooks& hooks, const std::string& chosen) {
+    state.catalogue.listings = listCatalogue(state.program.root.matrices(), hooks.message);
+    state.catalogue.listingsChosen = chosen.empty() ? -1 : indexOf(state.catalogue.listings, chosen);
+}
+
+} // namespace
+
+void CatalogueFolderChanged(ViewerState& state, const ViewerHooks& hooks) {
+    if (state.catalogue.loading || state.catalogue.processing) return;
+    const std::string chosen = chosenVoicing(state.catalogue);
+    relist(state, hooks, chosen);
+    if (!chosen.empty() && state.catalogue.listingsChosen < 0 && state.loaded.voicingName == chosen)
+        forgetShownVoicing(state, hooks);
+}
+
+void RenameChosenVoicing(ViewerState& state, const ViewerHooks& hooks, const std::string& newName) {
+    const std::string from = chosenVoicing(state.catalogue);
+    if (from.empty() || state.catalogue.loading || state.catalogue.processing || newName == from) return;
+    try {
+        RenameVoicing(state.program.root, from, newName);
+    } catch (const VoicingEditError& e) {
+        showMessage(hooks.message, e.what());
+        // Refused or failed, the voicing is whole and stays chosen; a rename that went through
+        // but could not remove the old folder lists both.
+        relist(state, hooks, from);
+        return;
+    }
+    relist(state, hooks, "");
+    // Loaded again: the pictures and files shown are those of the new name.
+    ChooseListing(state, indexOf(state.catalogue.listings, newName), hooks);
+}
+
+void DeleteChosenVoicing(ViewerState& state, const ViewerHooks& hooks) {
+    const std::string voicing = chosenVoicing(state.catalogue);
+    if (voicing.empty() || state.catalogue.loading || state.catalogue.processing) return;
+    if (!hooks.confirm || !hooks.confirm(deleteQuestion(voicing))) return;
+    // Its renderings may be playing: they go before the folder does.
+    const bool shown = state.loaded.voicingName == voicing;
+    if (shown && hooks.resetChannels) hooks.resetChannels();
+    try {
+        if (DeleteVoicing(state.program.root, voicing, hooks.trash, hooks.confirm) == VoicingDeletion::Kept)
+            return;
+    } catch (const VoicingEditError& e) {
+        showMessage(hooks.message, e.what());
+        return;
+    }
+    relist(state, hooks, "");
+    if (shown) forgetShownVoicing(state, hooks);
     letEventsRun(hooks);
 }
 

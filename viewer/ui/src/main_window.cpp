@@ -5,6 +5,7 @@
 #include "quenmoor/platform/qt/image_view.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/sound_player.h"
+#include "quenmoor/platform/qt/trash.h"
 #include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/viewer/data_page_opening.h"
@@ -15,14 +16,22 @@
 #include "quenmoor/viewer/ui/splash.h"
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -115,6 +124,32 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     curtain_->setAutoFillBackground(true);
     curtain_->setGeometry(0, 0, 800, kBlankerEmpty);
 
+    // Over the empty window only, below the catalogue's row: it covers no control.
+    emptyHint_ = new QLabel(QString::fromUtf8(kEmptyHint), this);
+    emptyHint_->setObjectName(QStringLiteral("EmptyHint"));
+    emptyHint_->setGeometry(100, 258, 600, 40);
+    emptyHint_->setFont(windowFont(12));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    QPalette light = emptyHint_->palette();
+    light.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+    emptyHint_->setPalette(light);
+    emptyHint_->hide();
+
+    catalogueList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(catalogueList_, &QWidget::customContextMenuRequested, this, &MainWindow::showCatalogueMenu);
+    askVoicingName = [this](const QString& current) {
+        bool ok = false;
+        const QString name = QInputDialog::getText(
+            this, QStringLiteral("Rename voicing"),
+            QStringLiteral("New name of the voicing \"%1\":").arg(current), QLineEdit::Normal, current, &ok);
+        return ok ? name : QString();
+    };
+    catalogueSettle_ = new QTimer(this);
+    catalogueSettle_->setSingleShot(true);
+    catalogueSettle_->setInterval(150);
+    connect(catalogueSettle_, &QTimer::timeout, this, &MainWindow::catalogueFolderChanged);
+
     chromaTimer_ = new QTimer(this);
     chromaTimer_->setObjectName(QStringLiteral("Chroma"));
     chromaTimer_->setInterval(kChromaInterval);
@@ -160,6 +195,12 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     hooks_.resetDensities = [&rendering] { ZeroChannelDensities(rendering); };
     hooks_.resetReinforcement = [&rendering] { OfferReinforcement(rendering); };
     hooks_.hideDataPageViews = [this] { HideSpectraViews(state_.dataPage.page.views); };
+    hooks_.trash = moveToTrash;
+    hooks_.confirm = [this](const std::string& question) {
+        // Deleting loses the voicing: Return alone must not do it.
+        return QMessageBox::question(this, windowTitle(), QString::fromStdString(question),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
 
     connect(processButton_, &QPushButton::clicked, this, &MainWindow::processingClicked);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::doneClicked);
@@ -200,6 +241,13 @@ void MainWindow::setProcessingWindowFactory(ProcessingWindowFactory factory) {
 
 void MainWindow::startUp() {
     StartUp(state_, hooks_);
+    // The voicing shown last is shown again.
+    rememberedVoicing_ = loadLastVoicing(state_.program.root);
+    const auto& listings = state_.catalogue.listings;
+    const auto last = std::find(listings.begin(), listings.end(), rememberedVoicing_);
+    if (!rememberedVoicing_.empty() && last != listings.end())
+        ChooseListing(state_, static_cast<int>(last - listings.begin()), hooks_);
+    watchCatalogueFolder();
     // Watching begins once the lists hold the outputs that start-up found.
     if (!outputWatch_) {
         outputWatch_ = new OutputWatch(this);
@@ -215,6 +263,12 @@ void MainWindow::syncCatalogue() {
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);
     curtain_->raise();
+    emptyHint_->setVisible(showsEmptyHint(state_.catalogue));
+    emptyHint_->raise();
+    if (!state_.loaded.voicingName.empty() && state_.loaded.voicingName != rememberedVoicing_) {
+        rememberedVoicing_ = state_.loaded.voicingName;
+        saveLastVoicing(state_.program.root, rememberedVoicing_);
+    }
     // In presentation the large view stands alone above the black curtain.
     if (state_.gallery.presentation) gallery_->raiseMatrix();
 }
@@ -303,6 +357,57 @@ void MainWindow::outputsChanged() {
     // The primary channel, and any other on the default output, follow a new default output too.
     for (auto& player : players_) player->followOutputs();
     syncDevices();
+}
+
+void MainWindow::showCatalogueMenu(const QPoint& position) {
+    const bool chosen = !chosenVoicing(state_.catalogue).empty() && !state_.catalogue.loading;
+    QMenu menu(this);
+    QAction* rename = menu.addAction(QStringLiteral("Rename voicing…"));
+    QAction* remove = menu.addAction(QStringLiteral("Delete voicing…"));
+    rename->setEnabled(chosen);
+    remove->setEnabled(chosen);
+    QAction* picked = menu.exec(catalogueList_->mapToGlobal(position));
+    if (picked == rename) renameVoicingClicked();
+    if (picked == remove) deleteVoicingClicked();
+}
+
+void MainWindow::renameVoicingClicked() {
+    const std::string current = chosenVoicing(state_.catalogue);
+    if (current.empty() || !askVoicingName) return;
+    const QString name = askVoicingName(QString::fromStdString(current));
+    if (name.isEmpty()) return;
+    RenameChosenVoicing(state_, hooks_, name.toStdString());
+    syncAll();
+}
+
+void MainWindow::deleteVoicingClicked() {
+    DeleteChosenVoicing(state_, hooks_);
+    syncAll();
+}
+
+void MainWindow::watchCatalogueFolder() {
+    if (!catalogueWatch_) {
+        catalogueWatch_ = new QFileSystemWatcher(this);
+        // The root too: a Matrices folder made later is watched from then on.
+        const auto changed = [this] { catalogueSettle_->start(); };
+        connect(catalogueWatch_, &QFileSystemWatcher::directoryChanged, this, changed);
+    }
+    for (const std::filesystem::path& folder : {state_.program.root.root, state_.program.root.matrices()}) {
+        const QString path = QString::fromStdString(folder.string());
+        if (!catalogueWatch_->directories().contains(path) && QFileInfo(path).isDir())
+            catalogueWatch_->addPath(path);
+    }
+}
+
+void MainWindow::catalogueFolderChanged() {
+    watchCatalogueFolder();
+    // A load or a run lists the catalogue itself when it ends; one more look once it has.
+    if (state_.catalogue.loading || state_.catalogue.processing) {
+        catalogueSettle_->start();
+        return;
+    }
+    CatalogueFolderChanged(state_, hooks_);
+    syncAll();
 }
 
 void MainWindow::channelNavigationClicked(int channel) {

@@ -45,6 +45,15 @@ void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& mess
     reportSettings(settings, root, "keep the reference pitch in", message);
 }
 
+std::string loadLastVoicing(const RootFolder& root) {
+    return settingsOf(root).value(QStringLiteral("catalogue/last_voicing")).toString().toStdString();
+}
+
+void saveLastVoicing(const RootFolder& root, const std::string& voicing) {
+    QSettings settings = settingsOf(root);
+    settings.setValue(QStringLiteral("catalogue/last_voicing"), QString::fromStdString(voicing));
+}
+
 QString lastSaveFolder(const RootFolder& root, const QString& kind) {
     QSettings settings = settingsOf(root);
     const QString folder = settings.value(QStringLiteral("save_folders/") + kind).toString();

@@ -8,6 +8,7 @@
 #include "quenmoor/viewer/gallery_state.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 #include "quenmoor/viewer/picture_views.h"
+#include "quenmoor/viewer/voicing_edits.h"
 
 #include <array>
 #include <filesystem>
@@ -33,6 +34,7 @@ struct CatalogueState {
     bool loading = false;          // a voicing is loading under the curtain
     bool processing = false;       // "Process New Voicing" is under way
     bool processingEnabled = true; // "Process New Voicing"
+    bool listed = false;           // the Matrices folder has been listed once
     int blankerHeight = kBlankerEmpty;
     bool blankerVisible = true;
 };
@@ -100,6 +102,10 @@ struct ViewerHooks {
     std::function<void()> resetDensities;     // the six density bars to 0, in order
     std::function<void()> resetReinforcement; // Noise1..Noise3 enabled and cleared, in order
     std::function<void()> hideDataPageViews;  // octave map, phase views, chart, fundamental
+
+    // The catalogue's menu: the desktop's trash and a yes-or-no question (No by default).
+    TrashFn trash;
+    ConfirmFn confirm;
 };
 
 // Up to 100 entries of visuals.txt, its non-empty lines in order; a missing file gives none, an
@@ -125,6 +131,33 @@ void ChooseListing(ViewerState& state, int index, const ViewerHooks& hooks);
 
 // The catalogue's choice handler: loads the chosen voicing.
 void ListingsChosen(ViewerState& state, const ViewerHooks& hooks);
+
+// The Matrices folder changed (a voicing made, renamed or removed by the tool or another program):
+// the catalogue is listed again and keeps the chosen voicing chosen, without loading it again. When
+// the voicing shown has gone, its channels are silenced and the curtain comes down as at start-up.
+// Does nothing while a voicing loads or is being processed; both list the catalogue afterwards.
+void CatalogueFolderChanged(ViewerState& state, const ViewerHooks& hooks);
+
+// The catalogue's "Rename voicing…" for the chosen voicing: renames it (RenameVoicing) and loads it
+// again under its new name. A refusal or failure is told through message; the voicing stays whole.
+void RenameChosenVoicing(ViewerState& state, const ViewerHooks& hooks, const std::string& newName);
+
+// The catalogue's "Delete voicing…" for the chosen voicing, once the user confirmed the question
+// that names it: to the trash, else for good after a second question. The voicing's channels are
+// silenced first and the curtain comes down once it has gone.
+void DeleteChosenVoicing(ViewerState& state, const ViewerHooks& hooks);
+
+// The question before a voicing is deleted.
+std::string deleteQuestion(const std::string& voicing);
+
+// The voicing chosen in the catalogue; empty when none is.
+std::string chosenVoicing(const CatalogueState& catalogue);
+
+// Whether the empty window shows its hint: the catalogue listed and empty, the curtain down, nothing
+// under way.
+bool showsEmptyHint(const CatalogueState& catalogue);
+inline constexpr const char* kEmptyHint =
+    "No voicings yet: press Process New Voicing to make one from the demo recording";
 
 // "Process New Voicing": the processing window modally, then the catalogue again and the new
 // voicing chosen. Refused while a voicing loads or while it is already under way, since both let

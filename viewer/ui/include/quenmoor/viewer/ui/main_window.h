@@ -10,6 +10,8 @@
 #include <memory>
 
 class QComboBox;
+class QFileSystemWatcher;
+class QPoint;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -46,6 +48,9 @@ class MainWindow : public QWidget {
     ChannelPanel& channelPanel(int channel) { return *channelPanels_[static_cast<std::size_t>(channel - 1)]; }
     SoundPlayer& player(int channel) { return *players_[static_cast<std::size_t>(channel - 1)]; }
     DataPagePanel& dataPage() { return *dataPagePanel_; }
+    // Asks for a voicing's new name, offering the current one; empty when the user cancels. Tests
+    // answer in place of the dialog.
+    std::function<QString(const QString& current)> askVoicingName;
     // Without a factory "Process New Voicing" opens nothing and only re-reads the catalogue.
     void setProcessingWindowFactory(ProcessingWindowFactory factory);
 
@@ -71,6 +76,11 @@ class MainWindow : public QWidget {
     void showDataClicked();
     // Audio outputs came or went: the device lists follow, and so do the channels' players.
     void outputsChanged();
+    // The catalogue's menu.
+    void renameVoicingClicked();
+    void deleteVoicingClicked();
+    // The Matrices folder changed on disk.
+    void catalogueFolderChanged();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +88,8 @@ class MainWindow : public QWidget {
 
   private:
     ChannelPlayback channelPlayback();
+    void showCatalogueMenu(const QPoint& position);
+    void watchCatalogueFolder();
     void connectGallery();
     void visualKeyPressed(const QKeyEvent& event);
 
@@ -100,6 +112,10 @@ class MainWindow : public QWidget {
     DataPagePanel* dataPagePanel_ = nullptr;       // DataMaps
     QPushButton* showDataButton_ = nullptr;        // ShowData
     LogicalLayout* layout_ = nullptr;
+    QLabel* emptyHint_ = nullptr;                  // EmptyHint, over the empty window
+    QFileSystemWatcher* catalogueWatch_ = nullptr; // the root and Matrices folders
+    QTimer* catalogueSettle_ = nullptr;            // one relisting for a burst of changes
+    std::string rememberedVoicing_;                // the voicing kept as shown last
 };
 
 } // namespace quenmoor

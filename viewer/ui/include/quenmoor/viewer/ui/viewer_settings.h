@@ -6,18 +6,23 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
 namespace quenmoor {
 
 // The main window's own settings, kept in !source/quenmoor.ini under groups of their own: the
-// reference pitch of the note names and the folder each save dialog last used.
+// reference pitch of the note names, the folder each save dialog last used and the voicing shown last.
 
 // The reference pitch of A4; 440 Hz when none is kept or the kept one is out of 415..466 Hz. A
 // settings file that cannot be read, or a pitch that cannot be kept, is reported through message.
 double loadReferencePitch(const RootFolder& root, const MessageFn& message = {});
 void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& message = {});
+
+// The voicing shown last, to show again at the next start; empty when none is kept.
+std::string loadLastVoicing(const RootFolder& root);
+void saveLastVoicing(const RootFolder& root, const std::string& voicing);
 
 // The folder the dialog of that kind last saved into; the root folder the first time.
 QString lastSaveFolder(const RootFolder& root, const QString& kind);
