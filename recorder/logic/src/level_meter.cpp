@@ -30,6 +30,14 @@ double LevelMeter::fraction() const {
     return (levelDb() - kFloorDb) / -kFloorDb;
 }
 
+std::vector<MeterMark> meterScale() {
+    std::vector<MeterMark> marks;
+    for (const int db : {-60, -50, -40, -30, -20, -10, 0})
+        marks.push_back({(db - LevelMeter::kFloorDb) / -LevelMeter::kFloorDb,
+                         db == 0 ? std::string("0 dB") : std::to_string(db)});
+    return marks;
+}
+
 std::string elapsedText(std::size_t samples, int sampleRate) {
     const std::size_t tenths = sampleRate > 0 ? samples * 10 / static_cast<std::size_t>(sampleRate) : 0;
     char text[32];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <system_error>
 
@@ -49,6 +50,7 @@ void BeginRecording(RecorderState& state, int sampleRate, int channels, bool exa
     state.exactVoiceFormat = exactVoiceFormat;
     state.meter.reset();
     state.recording = true;
+    state.takeSaved = false;
 }
 
 void TakeCaptured(RecorderState& state, std::span<const float> samples) {
@@ -80,6 +82,31 @@ std::vector<std::int16_t> RecordedVoiceSamples(const RecorderState& state) {
     return toVoiceSamples(state.captured, dither);
 }
 
+bool HasUnsavedTake(const RecorderState& state) {
+    return state.captured.frames() > 0 && !state.takeSaved;
+}
+
+double TakePeakDb(const RecorderState& state) {
+    float peak = 0;
+    for (const float s : state.captured.samples) peak = std::max(peak, std::abs(s));
+    return peak > 0 ? std::max(LevelMeter::kFloorDb, 20 * std::log10(static_cast<double>(peak)))
+                    : LevelMeter::kFloorDb;
+}
+
+std::string QuietTakeWarning(const RecorderState& state) {
+    if (state.recording || state.captured.frames() == 0) return {};
+    const double peak = TakePeakDb(state);
+    if (peak <= LevelMeter::kFloorDb)
+        return "This take is silent: check that the input is the microphone and not muted.";
+    if (peak >= kQuietTakeDb) return {};
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "This take is very quiet (its peak is %.0f dB below full scale): turn the input up or "
+                  "come closer.",
+                  -peak);
+    return text;
+}
+
 bool SaveRecording(RecorderState& state, const std::string& typedName, const RecorderHooks& hooks) {
     std::string refusal;
     const std::string name = recordingFileName(typedName, refusal);
@@ -99,6 +126,9 @@ bool SaveRecording(RecorderState& state, const std::string& typedName, const Rec
     if (exists && !(hooks.ask && hooks.ask("\"" + name + "\" already exists in " + state.folder().string() +
                                            ". Replace it with this recording?")))
         return false;
+    if (const std::string quiet = QuietTakeWarning(state);
+        !quiet.empty() && !(hooks.ask && hooks.ask(quiet + " Save it all the same?")))
+        return false;
 
     try {
         writeVoiceRecording(target, RecordedVoiceSamples(state));
@@ -107,6 +137,7 @@ bool SaveRecording(RecorderState& state, const std::string& typedName, const Rec
         return false;
     }
     state.savedFile = name;
+    state.takeSaved = true;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/recorder/ui/live_view.h"
+#include "quenmoor/recorder/ui/meter_scale.h"
 
 #include "input_samples.h"
 
@@ -56,6 +57,7 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
     inputRow->addRow(tr("Input:"), inputList_);
     auto* form = new QFormLayout;
     form->addRow(tr("Level:"), levelMeter_);
+    form->addRow(QString(), new MeterScale(this));
     form->addRow(QString(), clipLabel_);
     form->addRow(tr("Length:"), timeLabel_);
     auto* saveRow = new QHBoxLayout;
@@ -89,6 +91,13 @@ RecorderWindow::RecorderWindow(RecorderState& state, RecorderHooks hooks, QList<
                            "may be disconnected")
                             .arg(kFirstSoundLimitMs / 1000));
     });
+
+    // The input is kept open from the start and from each choice on, so that "Record" takes the
+    // sound from its click instead of waiting for the input to start.
+    connect(inputList_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!state_.recording) openInput();
+    });
+    openInput();
 
     if (inputs_.isEmpty())
         statusLabel_->setText(
@@ -146,6 +155,30 @@ void RecorderWindow::followInputs() {
             [this] { setInputs(DeviceWatch::present(QAudioDevice::Input)); });
 }
 
+bool RecorderWindow::openInput() {
+    releaseInput();
+    const int index = inputList_->currentIndex();
+    if (index < 0 || index >= inputs_.size()) return false;
+    const QAudioDevice& input = inputs_[index];
+    format_ = input.isFormatSupported(voiceFormat()) ? voiceFormat() : input.preferredFormat();
+    source_ = std::make_unique<QAudioSource>(input, format_);
+    connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State) {
+        if (source_ && state_.recording && source_->error() != QAudio::NoError)
+            inputFailed(tr("it stopped with an error"));
+    });
+    // Small fragments: what was heard reaches the take soon after, and little is in flight at "Stop".
+    source_->setBufferSize(format_.bytesForDuration(kInputFragmentMicroseconds));
+    partial_.clear();
+    stream_ = source_->start();
+    if (!stream_ || source_->error() != QAudio::NoError) {
+        stream_ = nullptr;
+        source_.reset();
+        return false;
+    }
+    connect(stream_, &QIODevice::readyRead, this, &RecorderWindow::takeAvailable);
+    return true;
+}
+
 void RecorderWindow::startRecording() {
     if (state_.recording) return;
     const int index = inputList_->currentIndex();
@@ -154,34 +187,30 @@ void RecorderWindow::startRecording() {
                     "No sound input was found. Connect a microphone, then start the recorder again.");
         return;
     }
-    const QAudioDevice& input = inputs_[index];
-    format_ = input.isFormatSupported(voiceFormat()) ? voiceFormat() : input.preferredFormat();
-    source_ = std::make_unique<QAudioSource>(input, format_);
-    connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State) {
-        if (source_ && state_.recording && source_->error() != QAudio::NoError)
-            inputFailed(tr("it stopped with an error"));
-    });
-    partial_.clear();
-    BeginRecording(state_, format_.sampleRate(), format_.channelCount(), format_ == voiceFormat());
-    stream_ = source_->start();
-    if (!stream_ || source_->error() != QAudio::NoError) {
+    if (!stream_ && !openInput()) {
         inputFailed(tr("it could not be opened; another program may be holding it"));
         return;
     }
-    connect(stream_, &QIODevice::readyRead, this, &RecorderWindow::takeAvailable);
+    // What the open input holds now was heard a moment before the click at most: it starts the take.
+    BeginRecording(state_, format_.sampleRate(), format_.channelCount(), format_ == voiceFormat());
+    takeAvailable();
     firstSoundTimer_->start(kFirstSoundLimitMs);
     displayTimer_->start();
-    statusLabel_->setText(tr("Recording from %1").arg(input.description()));
+    statusLabel_->setText(tr("Recording from %1").arg(inputs_[index].description()));
     sync();
 }
 
 void RecorderWindow::stopRecording() {
     if (!state_.recording) return;
     takeAvailable();
-    releaseInput();
+    displayTimer_->stop();
+    firstSoundTimer_->stop();
     EndRecording(state_);
+    // The input stays open for the next take.
+    const QString quiet = QString::fromStdString(QuietTakeWarning(state_));
     statusLabel_->setText(
-        tr("Recorded %1. Type a name and save it.").arg(QString::fromStdString(ElapsedText(state_))));
+        tr("Recorded %1. Type a name and save it.").arg(QString::fromStdString(ElapsedText(state_))) +
+        (quiet.isEmpty() ? QString() : QStringLiteral("\n") + quiet));
     sync();
 }
 
@@ -198,6 +227,14 @@ bool RecorderWindow::save(const QString& name) {
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* event) {
+    if (state_.recording) stopRecording();
+    // A take not saved would be lost with the window.
+    if (HasUnsavedTake(state_) &&
+        !(hooks_.ask && hooks_.ask("The take of " + ElapsedText(state_) +
+                                   " has not been saved. Close the recorder and lose it?"))) {
+        event->ignore();
+        return;
+    }
     liveView_->stop();
     releaseInput();
     EndRecording(state_);
@@ -205,7 +242,13 @@ void RecorderWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecorderWindow::takeAvailable() {
-    if (!stream_ || !state_.recording) return;
+    if (!stream_) return;
+    // Between takes what comes in is let go.
+    if (!state_.recording) {
+        stream_->readAll();
+        partial_.clear();
+        return;
+    }
     partial_ += stream_->readAll();
     const std::vector<float> samples = takeWholeFrames(partial_, format_);
     TakeCaptured(state_, samples);

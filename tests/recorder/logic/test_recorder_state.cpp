@@ -1,6 +1,6 @@
 // The recorder's procedures without a window: saving beside the template and never over it, asking
-// before replacing, keeping a 32000 Hz 16-bit capture bit for bit, converting any other, and the
-// level meter's clipping warning.
+// before replacing, keeping a 32000 Hz 16-bit capture bit for bit, converting any other, flagging a
+// silent or too quiet take and one not saved yet, and the level meter's clipping warning and scale.
 
 #include "quenmoor/analysis/recording_intake.h"
 #include "quenmoor/platform/files.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -88,6 +89,32 @@ TEST_F(Recorder, RefusesToSaveNothingOrWhileRecording) {
     EXPECT_FALSE(fs::exists(folder.path() / "Busy.wav"));
 }
 
+TEST_F(Recorder, FlagsASilentOrTooQuietTakeBeforeSavingAndKnowsWhatIsUnsaved) {
+    EXPECT_FALSE(HasUnsavedTake(state));
+    const struct {
+        std::int16_t peak;
+        bool flagged;
+    } cases[] = {{0, true}, {300, true}, {327, true}, {329, false}, {20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.peak);
+        questions.clear();
+        record({0, c.peak, static_cast<std::int16_t>(-c.peak / 2)});
+        EXPECT_TRUE(HasUnsavedTake(state));
+        EXPECT_EQ(!QuietTakeWarning(state).empty(), c.flagged);
+        answer = false;
+        EXPECT_EQ(save("Take"), !c.flagged);
+        EXPECT_EQ(questions.size(), c.flagged ? 1u : 0u);
+        EXPECT_EQ(HasUnsavedTake(state), c.flagged);
+        if (c.flagged) {
+            EXPECT_EQ(QuietTakeWarning(state), questions[0].substr(0, QuietTakeWarning(state).size()));
+            answer = true;
+            EXPECT_TRUE(save("Take"));
+            EXPECT_FALSE(HasUnsavedTake(state));
+        }
+        fs::remove(folder.path() / "Take.wav");
+    }
+}
+
 TEST_F(Recorder, ConvertsAnInputOfAnotherFormatToVoice) {
     BeginRecording(state, 48000, 2, false);
     std::vector<float> stereo;
@@ -119,6 +146,21 @@ TEST(LevelMeter, FallsBackSlowlyAndHoldsTheClippingWarning) {
     EXPECT_TRUE(meter.clipping());
     meter.take(std::vector<float>{0.1f}, 0.6);
     EXPECT_FALSE(meter.clipping());
+}
+
+TEST(LevelMeter, ItsScaleRunsFromTheFloorToFullScale) {
+    const std::vector<MeterMark> marks = meterScale();
+    ASSERT_GE(marks.size(), 3u);
+    EXPECT_EQ(marks.front().label, "-60");
+    EXPECT_DOUBLE_EQ(marks.front().fraction, 0.0);
+    EXPECT_EQ(marks.back().label, "0 dB");
+    EXPECT_DOUBLE_EQ(marks.back().fraction, 1.0);
+    LevelMeter meter;
+    meter.take(std::vector<float>{0.01f}, 0.01); // -40 dB
+    const auto at40 =
+        std::find_if(marks.begin(), marks.end(), [](const MeterMark& m) { return m.label == "-40"; });
+    ASSERT_NE(at40, marks.end());
+    EXPECT_NEAR(meter.fraction(), at40->fraction, 1e-6);
 }
 
 TEST(ElapsedText, MinutesSecondsAndTenths) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -102,6 +103,56 @@ TEST_F(RecorderWindowTest, RecordsATonePlayedIntoTheServerAsAVoiceRecording) {
     }
     EXPECT_NEAR(crossings, kToneHz, 3);
     EXPECT_GT(peak, 8000);
+}
+
+// The input runs from the window's opening: a take begins with the sound already coming in, not with
+// the silence of an input starting up. Closing with the take unsaved asks, and a no keeps it.
+TEST_F(RecorderWindowTest, ATakeBeginsWithTheSoundAndClosingAsksBeforeLosingIt) {
+    const auto output = findDevice(QMediaDevices::audioOutputs(), QStringLiteral("Quenmoor_Test_A"));
+    const auto input = findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_A"));
+    if (!output || !input)
+        GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running";
+    test::SoundServerLock lock;
+    QAudioFormat format;
+    format.setSampleRate(kToneRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    test::EndlessSound tone([](std::int64_t i) {
+        return static_cast<std::int16_t>(
+            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kToneRate)));
+    });
+    QAudioSink sink(*output, format);
+    sink.start(&tone);
+
+    std::vector<std::string> questions;
+    bool answer = false;
+    hooks.ask = [&](const std::string& question) {
+        questions.push_back(question);
+        return answer;
+    };
+    RecorderWindow window(state, hooks, {*input});
+    window.show();
+    // The input has started and the tone reaches it.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) pause(20);
+    window.startRecording();
+    clock.restart();
+    while (state.captured.frames() < 16000 && clock.elapsed() < 10000) pause(20);
+    window.stopRecording();
+    sink.stop();
+    ASSERT_GE(state.captured.frames(), 16000u);
+    float head = 0;
+    for (std::size_t i = 0; i < 320; ++i) head = std::max(head, std::abs(state.captured.samples[i]));
+    EXPECT_GT(head, 0.25f) << "the take begins with silence";
+
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("has not been saved"), std::string::npos);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(window.save(QStringLiteral("Kept")));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(questions.size(), 1u);
 }
 
 TEST_F(RecorderWindowTest, ReportsAMissingInputAndSavesNothing) {

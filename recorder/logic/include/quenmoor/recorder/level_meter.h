@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quenmoor {
 
@@ -27,6 +28,14 @@ class LevelMeter {
     double levelDb_ = kFloorDb;
     double clipHold_ = 0;
 };
+
+// A mark of the meter's decibel scale: where it lies along the meter (0 to 1) and its label.
+struct MeterMark {
+    double fraction;
+    std::string label;
+};
+// The marks from the floor to full scale, every 10 dB: "-60" … "-10", "0 dB".
+std::vector<MeterMark> meterScale();
 
 // Elapsed time as minutes, seconds and tenths, e.g. "0:03.2" (tenths truncated).
 std::string elapsedText(std::size_t samples, int sampleRate);

@@ -34,7 +34,8 @@ struct RecorderState {
     bool exactVoiceFormat = false;
     LevelMeter meter;
 
-    std::string savedFile; // the name of the last recording saved, empty before the first
+    std::string savedFile;  // the name of the last recording saved, empty before the first
+    bool takeSaved = false; // what was captured since "Record" has been saved
 
     std::filesystem::path folder() const { return recordingTemplate.parent_path(); }
 };
@@ -54,10 +55,23 @@ std::string ElapsedText(const RecorderState& state);
 // What was captured as a "voice" recording's samples: mono 32000 Hz 16-bit.
 std::vector<std::int16_t> RecordedVoiceSamples(const RecorderState& state);
 
+// Something was captured and not saved since: closing would lose it.
+bool HasUnsavedTake(const RecorderState& state);
+
+// A take whose peak lies below this is flagged before it is saved: a microphone muted, turned down
+// or far away gives nothing worth analysing.
+inline constexpr double kQuietTakeDb = -40;
+// The peak of what was captured, in decibels below full scale; LevelMeter::kFloorDb for silence.
+double TakePeakDb(const RecorderState& state);
+// What to tell the user of a silent or too quiet take before it is saved; empty for a take with
+// sound in it, and while recording or with nothing captured.
+std::string QuietTakeWarning(const RecorderState& state);
+
 // "Save": writes what was captured as a "voice" recording named typedName (".wav" added when
 // missing) in the template's folder. Refuses an empty name, a path, a hidden name, the template
-// itself and a read-only or hidden file; asks before replacing an existing recording. Returns whether
-// it saved; every refusal or failure is told through the message hook.
+// itself and a read-only or hidden file; asks before replacing an existing recording, and before
+// saving a silent or too quiet take. Returns whether it saved; every refusal or failure is told
+// through the message hook.
 bool SaveRecording(RecorderState& state, const std::string& typedName, const RecorderHooks& hooks);
 
 } // namespace quenmoor

@@ -54,11 +54,16 @@ class RecorderWindow : public QWidget {
 
     // How long "Record" waits for the first sound before it calls the input busy or broken.
     static constexpr int kFirstSoundLimitMs = 3000;
+    // The input's fragments: at most this much is in flight when "Stop" is clicked.
+    static constexpr qint64 kInputFragmentMicroseconds = 20000;
 
   protected:
+    // With a take not saved, asks first; a no keeps the window open.
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Opens the chosen input and keeps it running; false when it cannot be opened.
+    bool openInput();
     void takeAvailable();
     void inputFailed(const QString& why);
     void releaseInput();
