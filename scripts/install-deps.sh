@@ -8,7 +8,7 @@ packages=(
     libsndfile1-dev libsoxr-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
     clang libclang-rt-dev ccache lld
-    xvfb pulseaudio pulseaudio-utils sox
+    xvfb openbox libxcb1-dev pulseaudio pulseaudio-utils sox
     fonts-liberation
     help2man cmark-gfm dpkg-dev lintian desktop-file-utils appstream
 )
