@@ -37,6 +37,12 @@ const char* batchResultText(BatchResult result) {
     return "failed";
 }
 
+std::string batchResultLine(const BatchItem& item) {
+    std::string line = batchResultText(item.result);
+    if (item.result != BatchResult::Processed) return line;
+    return line + " \u00B7 " + (item.pitch ? noteText(item.pitch->note) : sungPitchText(std::nullopt));
+}
+
 RunOutcome runProcessingSaid(ProcessingState& state, const ProcessingHooks& hooks) {
     const std::string previousVoicing = state.program.processedVoicing;
     RunOutcome outcome;
@@ -304,7 +310,10 @@ BatchOutcome Batch(ProcessingState& state, const BatchHooks& hooks, int jobs) {
     const auto report = [&](BatchItem item, std::chrono::steady_clock::time_point started) {
         item.milliseconds = millisecondsSince(started);
         item.replaced = item.replaced && item.result == BatchResult::Processed;
-        if (item.result == BatchResult::Processed) lastProcessed = item.voicingName;
+        if (item.result == BatchResult::Processed) {
+            lastProcessed = item.voicingName;
+            item.pitch = sungPitchOfVoicing(state.program.root, item.voicingName);
+        }
         if (hooks.itemDone) hooks.itemDone(item);
         items.push_back(std::move(item));
     };

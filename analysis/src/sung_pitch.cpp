@@ -1,10 +1,15 @@
 #include "quenmoor/analysis/sung_pitch.h"
 
 #include "quenmoor/analysis/spectrum_bins.h"
+#include "quenmoor/analysis/voicing_files.h"
+#include "quenmoor/platform/files.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace quenmoor {
@@ -326,6 +331,44 @@ std::optional<SungPitch> estimateSungPitch(std::span<const Complex> bins, double
     const std::optional<NoteReading> note = nearestNote(fitted.hz, referencePitch);
     if (!note) return std::nullopt;
     return SungPitch{fitted.hz, *note, std::nearbyint(fitted.clarity * 100) / 100};
+}
+
+std::optional<SungPitch> sungPitchOfSpectrumFile(const std::filesystem::path& file, double referencePitch) {
+    constexpr std::size_t kRecordBytes = 16;
+    std::vector<std::uint8_t> bytes;
+    try {
+        if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+        bytes = readBytesAt(file, 0, kNeededBins * kRecordBytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const auto part = [](const std::uint8_t* p) {
+        return std::bit_cast<double>(readLE32(p) | (static_cast<std::uint64_t>(readLE32(p + 4)) << 32));
+    };
+    std::vector<Complex> bins(bytes.size() / kRecordBytes);
+    for (std::size_t k = 0; k < bins.size(); ++k)
+        bins[k] = {part(&bytes[k * kRecordBytes]), part(&bytes[k * kRecordBytes + 8])};
+    return estimateSungPitch(bins, referencePitch);
+}
+
+std::optional<SungPitch> sungPitchOfVoicing(const RootFolder& root, const std::string& voicing,
+                                            double referencePitch) {
+    return sungPitchOfSpectrumFile(VoicingFiles::of(root, voicing).spectrum(), referencePitch);
+}
+
+std::optional<SungPitch> atReferencePitch(const std::optional<SungPitch>& pitch, double referencePitch) {
+    if (!pitch) return std::nullopt;
+    const std::optional<NoteReading> note = nearestNote(pitch->hz, referencePitch);
+    if (!note) return std::nullopt;
+    return SungPitch{pitch->hz, *note, pitch->clarity};
+}
+
+std::string sungPitchReadout(const std::optional<SungPitch>& pitch) {
+    return "Sung pitch: " + sungPitchText(pitch);
+}
+
+int sungPitchBin(const SungPitch& pitch) {
+    return static_cast<int>(std::lround(pitch.hz / kBinWidth));
 }
 
 std::string sungPitchText(const std::optional<SungPitch>& pitch) {

@@ -25,6 +25,7 @@ constexpr std::array kCommands{
             renderCommand},
     Command{"harmonics", "write the harmonic series table of a voicing's bin to harmonics.txt",
             harmonicsCommand},
+    Command{"pitch", "print the sung pitch of voicings, one tab-separated line each", pitchCommand},
     Command{"export", "write a voicing's spectrum or its octave chart as CSV", exportCommand},
     Command{"import", "take sound files of any format into the Waves folder as new recordings",
             importCommand},

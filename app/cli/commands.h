@@ -2,6 +2,9 @@
 
 #include "cli.h"
 
+#include "quenmoor/analysis/sung_pitch.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,11 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context);
 // export VOICING [--csv FILE] [--octave-chart FILE] [--pitch HZ] [--root DIR]: the spectrum and the
 // octave chart as CSV.
 int exportCommand(const std::vector<std::string>& args, CliContext& context);
+
+// pitch VOICING... [--pitch HZ] [--root DIR]: the sung pitch of each voicing, a tab-separated line each.
+int pitchCommand(const std::vector<std::string>& args, CliContext& context);
+// The fields after the voicing's name in a pitch line: hz, note, cents, clarity.
+std::string sungPitchFields(const std::optional<SungPitch>& pitch);
 
 // import FILE... [--root DIR]: takes sound files into the Waves folder as new recordings.
 int importCommand(const std::vector<std::string>& args, CliContext& context);

@@ -38,6 +38,8 @@ constexpr const char* kUsageRest =
     "  --help      show this text\n"
     "\n"
     "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
+    "the result of a voicing made names its sung pitch (A4 = 440 Hz): \"ok \u00B7 A3 \u22122.1 \u00A2\", or\n"
+    "\"ok \u00B7 no clear pitch\".\n"
     "on a terminal, a progress line as well. A voicing made before under the same name is replaced,\n"
     "and the recording's line then ends in a sixth field saying so.\n"
     "Only one run works in a root folder at a time: when another holds it, this one waits a few\n"
@@ -149,7 +151,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         const char* kind = waveKindText(item.kind);
         context.out << tabField(item.file) << '\t' << (*kind ? kind : "-") << '\t'
                     << (item.voicingName.empty() ? "-" : tabField(item.voicingName)) << '\t'
-                    << item.milliseconds << " ms\t" << batchResultText(item.result)
+                    << item.milliseconds << " ms\t" << batchResultLine(item)
                     << (item.replaced ? "\treplaced the voicing made before" : "") << std::endl;
         progress.show(++done);
     };

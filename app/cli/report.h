@@ -15,6 +15,7 @@ struct ReportInput {
     RootFolder root;
     std::string voicing;
     std::vector<Complex> loadedSpectrum;
+    int recordsRead = 32768; // of the spectrum file; the rest of loadedSpectrum reads as 0
 };
 
 // One part of the report: adds its keys, each with its value, to the open object. Each part lives in
@@ -30,5 +31,8 @@ void reportSpectrumCharts(JsonWriter& report, const ReportInput& input);
 
 // "peak_magnitude", "peak_hz": the data page's 100 % and the frequency of the (highest) bin holding it.
 void reportDataPage(JsonWriter& report, const ReportInput& input);
+
+// "pitch": {"hz", "note", "cents", "clarity"} of the sung pitch at A4 = 440 Hz, or null.
+void reportSungPitch(JsonWriter& report, const ReportInput& input);
 
 } // namespace quenmoor::cli

@@ -16,10 +16,11 @@ namespace quenmoor::cli {
 namespace {
 
 // The parts of the report in the order of their keys; a new part adds one line here.
-constexpr std::array<ReportSection, 3> kReportSections{
+constexpr std::array<ReportSection, 4> kReportSections{
     reportLoadedVoicing,
     reportDataPage,
     reportSpectrumCharts,
+    reportSungPitch,
 };
 
 constexpr const char* kUsageRest =
@@ -64,7 +65,7 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string notice = spectrumNotice(spectrumFile, reading);
     if (!notice.empty()) context.err << notice << "\n";
 
-    const ReportInput input{root, voicing, std::move(reading.spectrum)};
+    const ReportInput input{root, voicing, std::move(reading.spectrum), reading.recordsRead};
     JsonWriter report;
     report.beginObject();
     for (const ReportSection section : kReportSections) section(report, input);

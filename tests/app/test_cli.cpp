@@ -103,7 +103,8 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     std::getline(lines, second);
     std::getline(lines, summary);
     EXPECT_THAT(first, MatchesRegex("a stereo\\.wav\t-\t-\t[0-9]+ ms\trejected"));
-    EXPECT_THAT(second, MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok"));
+    // A voicing made names its sung pitch: the recording is a tone at 220 Hz.
+    EXPECT_THAT(second, MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok \u00B7 A3 [^\t]+ \u00A2"));
     EXPECT_EQ(summary, "2 recordings: 1 processed, 1 rejected, 0 failed");
     EXPECT_THAT(run.err, HasSubstr("\"a stereo.wav\": incompatible .wav file"));
     EXPECT_TRUE(fs::exists(folder.path() / "Matrices" / "b good" / "b good (g).png"));
@@ -114,9 +115,10 @@ TEST(Cli, ProcessMakesTheGoodRecordingsAndReportsTheRejectedOnes) {
     fs::remove(folder.path() / "Waves" / "a stereo.wav");
     const ToolRun again = cli({"process", "--root", root, "--jobs", "2"});
     EXPECT_EQ(again.status, 0);
-    EXPECT_THAT(again.out,
-                MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok\treplaced the voicing made "
-                             "before\n1 recording: 1 processed, 0 rejected, 0 failed\n"));
+    EXPECT_THAT(
+        again.out,
+        MatchesRegex("b good\\.wav\tvoice\tb good\t[0-9]+ ms\tok \u00B7 A3 [^\t]+\treplaced the voicing made "
+                     "before\n1 recording: 1 processed, 0 rejected, 0 failed\n"));
 }
 
 // A digitally silent recording is refused with the message the processing window gives, and no
@@ -271,7 +273,7 @@ TEST(Cli, ProcessShowsItsProgressOnATerminal) {
     std::ostringstream out, err;
     ASSERT_EQ(cli::runCli({"process", "--root", folder.path().string()}, out, err, true), 0) << err.str();
     EXPECT_THAT(out.str(), HasSubstr("\r\033[K1/1 recordings, "));
-    EXPECT_THAT(out.str(), MatchesRegex("(.|\n)*one\\.wav\tvoice\tone\t[0-9]+ ms\tok\n(.|\n)*"));
+    EXPECT_THAT(out.str(), MatchesRegex("(.|\n)*one\\.wav\tvoice\tone\t[0-9]+ ms\tok [^\t\n]+\n(.|\n)*"));
 }
 
 // A batch while another process works in the same root folder: it waits, then stops, naming the

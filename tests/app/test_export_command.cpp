@@ -37,8 +37,18 @@ TEST_F(ExportCommandTest, WritesTheSpectrumAndTheOctaveChart) {
         test::cli({"export", "Low C", "--csv", "-", "--pitch", "437.5", "--root", root});
     EXPECT_EQ(toOutput.status, 0) << toOutput.err;
     EXPECT_EQ(toOutput.out, spectrumCsv(spectra, 437.5));
-    EXPECT_THAT(toOutput.out, HasSubstr("\r\n449,437.5,-1,0.5,"));
+    EXPECT_THAT(toOutput.out, HasSubstr("\r\n448,437.5,-1,0.5,"));
     EXPECT_THAT(toOutput.out, HasSubstr(",A4,0.0\r\n"));
+
+    // The bin the spectrum names is the bin harmonics takes: the same 437.5 Hz.
+    const test::ToolRun series = test::cli({"harmonics", "Low C", "448", "--csv", "-", "--root", root});
+    EXPECT_THAT(series.out, HasSubstr("\r\n1,448,437.5,"));
+
+    // The octave chart's notes follow the reference pitch too.
+    const test::ToolRun at415 =
+        test::cli({"export", "Low C", "--octave-chart", "-", "--pitch", "415", "--root", root});
+    EXPECT_EQ(at415.out, octaveChartCsv(spectra, 415));
+    EXPECT_NE(at415.out, octaveChartCsv(spectra, 440));
 }
 
 TEST_F(ExportCommandTest, HarmonicsAsCsvLeaveHarmonicsTxtAlone) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace quenmoor;
-using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST(ReportCharts, QuadrantsFundamentalAndOctaveChart) {
     test::TempFolder folder;
     const std::filesystem::path voicing = folder.path() / "Matrices" / "three";
     std::filesystem::create_directories(voicing);
-    // Record k of the file is bin k: bin 4 at half the peak and phase 90, the peak at bin 431
-    // (phase 90) and bin 512 at half the peak and phase 0.
+    // Record k of the file is bin k: bin 4 (B-3 at 3.9 Hz) at half the peak and phase 90, the peak at
+    // bin 431 (G#4 +23 cents, phase 90) and bin 512 (B4 +21 cents) at half the peak and phase 0.
     std::vector<double> values(2 * 32768);
     values[2 * 4] = 1;
     values[2 * 431] = 2;
@@ -44,13 +44,13 @@ TEST(ReportCharts, QuadrantsFundamentalAndOctaveChart) {
     };
     EXPECT_THAT(
         run.out,
-        EndsWith(R"(,"quadrants":["25.000%","75.000%",".000%",".000%"],)"
-                 R"("fundamental":"Fundamental: 420.8984375Hz, 90° - Diesis: 0% - Origin: 50%",)"
-                 R"("octave_chart":{"cells":{"0,2":{"value":"0.500000","phase":"90°"},)"
-                 R"("9,8":{"value":"1.000000","phase":"90°"},"0,9":{"value":"0.500000","phase":"0°"}},)"
-                 R"("row_totals":)" +
-                 totals(14, {{2, "0.500000"}, {8, "1.000000"}, {9, "0.500000"}}) + R"(,"column_totals":)" +
-                 totals(12, {{0, "1.000000"}, {9, "1.000000"}}) + "}}\n"));
+        HasSubstr(R"(,"quadrants":["25.000%","75.000%",".000%",".000%"],)"
+                  R"("fundamental":"Fundamental: 420.8984375Hz, 90° - Diesis: 0% - Origin: 50%",)"
+                  R"("octave_chart":{"cells":{"11,1":{"value":"0.500000","phase":"90°"},)"
+                  R"("8,8":{"value":"1.000000","phase":"90°"},"11,8":{"value":"0.500000","phase":"0°"}},)"
+                  R"("row_totals":)" +
+                  totals(14, {{1, "0.500000"}, {8, "1.500000"}}) + R"(,"column_totals":)" +
+                  totals(12, {{8, "1.000000"}, {11, "1.000000"}}) + "},"));
 }
 
 } // namespace

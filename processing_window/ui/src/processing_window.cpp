@@ -177,6 +177,11 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
         QCoreApplication::processEvents();
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
+    // The result line names the sung pitch of the voicing made, read back from its spectrum.
+    hooks_.describeMade = [this](const std::string& voicing) {
+        const std::optional<SungPitch> pitch = sungPitchOfVoicing(state_.processing.program.root, voicing);
+        return pitch ? noteText(pitch->note) : sungPitchText(std::nullopt);
+    };
     hooks_.convertToPng = convertBitmapsToPng;
     addUserGuideKey(this, [this](const std::string& text) { hooks_.message(text); });
     hooks_.startProgram = [](const std::filesystem::path& program, const std::vector<std::string>& arguments,

@@ -369,7 +369,9 @@ TEST_F(ProcessingWindowTest, TheListShowsWholeRowsAndOnlyTheChoiceAndTheTitleTel
     EXPECT_EQ(file1()->currentRow(), 1);
     click("Sequence");
     EXPECT_THAT(form->windowTitle().toStdString(), StartsWith("Harmonic Processing \u2014 take made in "));
-    EXPECT_THAT(form->windowTitle().toStdString(), EndsWith(" s"));
+    // The tone is sung at 220 Hz: the status names its note.
+    EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr(" s, A3 "));
+    EXPECT_THAT(form->windowTitle().toStdString(), EndsWith(" \u00A2"));
 }
 
 // A run ends with what it made on screen: the summary chart until the next choice, and a result

@@ -61,7 +61,7 @@ TEST(SpectrumCsv, RowsNotesAndBitExactParts) {
     for (std::size_t p = 1; p < rows.size(); ++p) {
         const auto& row = rows[p];
         ASSERT_EQ(row.size(), 9u) << p;
-        EXPECT_EQ(row[0], std::to_string(p));
+        EXPECT_EQ(row[0], std::to_string(p - 1)) << "bin k at k × BinWidth, as harmonics ROOTBIN counts";
         EXPECT_EQ(parsed(row[1]), (p - 1) * kBinWidth);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed(row[2])), std::bit_cast<std::uint64_t>(spectrum[p].re))
             << p;
@@ -122,6 +122,21 @@ TEST(HarmonicsCsv, AgreesWithTheTableOfHarmonicsTxt) {
     EXPECT_EQ(rowsOf(harmonicsCsv(spectra, 0)).size(), 1u);
 }
 
+// The harmonics of a low sung pitch between bins: harmonic n sits at the bin nearest n × hz, where
+// n times the root's bin would drift off the upper harmonics.
+TEST(HarmonicsCsv, OfASungPitchFollowsItsHarmonics) {
+    const DerivedSpectra spectra = harmonicsFixture();
+    const double hz = 66.56; // bin 68.16
+    const auto rows = rowsOf(sungPitchHarmonicsCsv(spectra, hz));
+    ASSERT_EQ(rows.size(), 1u + 128);
+    for (std::size_t n = 1; n < rows.size(); ++n) {
+        EXPECT_EQ(rows[n][0], std::to_string(n));
+        EXPECT_EQ(std::stoi(rows[n][1]), std::lround(n * hz / kBinWidth)) << n;
+    }
+    EXPECT_EQ(rows[20][1], "1363"); // not 20 × 68 = 1360
+    EXPECT_EQ(rowsOf(sungPitchHarmonicsCsv(spectra, 0)).size(), 1u);
+}
+
 TEST(OctaveChartCsv, CellsAndTotalsAreTheCharts) {
     const std::vector<Complex> spectrum = spectrumWith(
         {{2, {0, 10}}, {13, {3, 4}}, {14, {0.001, 0}}, {25, {-1, 0}}, {450, {2, -2}}, {900, {0, 0.00001}}});
@@ -134,7 +149,7 @@ TEST(OctaveChartCsv, CellsAndTotalsAreTheCharts) {
         for (int s = 0; s < kChartClasses; ++s) {
             const auto& row = rows[1 + o * 12 + s];
             ASSERT_EQ(row.size(), 6u);
-            EXPECT_EQ(std::stoi(row[1]), o);
+            EXPECT_EQ(std::stoi(row[1]), o - 4) << "row 8 holds octave 4, middle C's";
             for (int c = 0; c < 3; ++c) EXPECT_EQ(parsed(row[2 + c]), chart.cells(s, o, c));
             if (!row[5].empty()) {
                 ASSERT_LT(printed, chart.printedCells.size());
@@ -151,6 +166,7 @@ TEST(OctaveChartCsv, CellsAndTotalsAreTheCharts) {
     for (int o = 0; o < kChartOctaves; ++o) {
         const auto& row = rows[1 + 12 * 14 + o];
         EXPECT_EQ(row[0], "total");
+        EXPECT_EQ(std::stoi(row[1]), o - 4);
         EXPECT_EQ(FormatNumber(parsed(row[2]), "0.000000"), chart.rowTotals[o]) << o;
     }
     for (int s = 0; s < kChartClasses; ++s) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quenmoor {
 namespace {
@@ -21,29 +22,44 @@ std::vector<ChartText> textsAt(const OctaveChart& chart, int y) {
     return found;
 }
 
-TEST(OctaveChart, PlacesOfBins) {
-    for (int octave = 0; octave <= 13; ++octave) {
-        const ChartPlace place = chartPlace(1 << octave);
-        EXPECT_EQ(place.pitchClass, 0) << octave;
-        EXPECT_EQ(place.octave, octave);
-        // The bin below a power of two closes the octave before it.
-        if (octave > 4) {
-            EXPECT_EQ(chartPlace((1 << octave) - 1).pitchClass, 11) << octave;
-        }
+// A bin counts in its nearest equal-tempered note at the reference pitch, in the row of that
+// note's octave: row 8 holds C4 to B4.
+TEST(OctaveChart, PlacesFollowTheNearestNote) {
+    struct Case {
+        double hz, reference;
+        int pitchClass, row;
+    };
+    const Case cases[] = {
+        {440, 440, 9, 8},
+        {440 * std::exp2(40 / 1200.0), 440, 9, 8},
+        {440 * std::exp2(-40 / 1200.0), 440, 9, 8},
+        {440 * std::exp2(60 / 1200.0), 440, 10, 8},
+        {415, 415, 9, 8},
+        {415 * std::exp2(40 / 1200.0), 415, 9, 8},
+        {415 * std::exp2(-40 / 1200.0), 415, 9, 8},
+        {415 * std::exp2(60 / 1200.0), 415, 10, 8},
+        {440, 415, 10, 8},              // A4 at 440 Hz is A#4 at 415 Hz
+        {261.6255653005986, 440, 0, 8}, // middle C opens row 8
+        {254, 440, 11, 7},              // nearer B3 than C4
+        {1 * kBinWidth, 440, 11, 0},    // B-5, below the lowest row, counts in it
+        {16383 * kBinWidth, 440, 11, 13},
+        {16383 * kBinWidth, 415, 0, 13}, // C10, above the highest row, counts in it
+    };
+    for (const Case& c : cases) {
+        const ChartPlace place = chartPlace(c.hz, c.reference);
+        EXPECT_EQ(place.pitchClass, c.pitchClass) << c.hz << " at " << c.reference;
+        EXPECT_EQ(place.octave, c.row) << c.hz << " at " << c.reference;
     }
-    EXPECT_EQ(chartPlace(3).octave, 1);
-    EXPECT_EQ(chartPlace(3).pitchClass, 7); // a fifth above bin 2
-    EXPECT_EQ(chartPlace(16383).octave, 13);
 }
 
 TEST(OctaveChart, CellsHeadersAndFundamental) {
     ChartSpectrum s;
-    s.set(431, 2, 0); // A of octave 8, phase 90: the fundamental
-    s.set(512, 0, 1); // C of octave 9, phase 0, half the peak
+    s.set(451, 2, 0); // A4 (440.4 Hz), phase 90: the fundamental
+    s.set(536, 0, 1); // C5 (523.4 Hz), phase 0, half the peak
     s.set(0, 9, 9);   // 0 Hz counts nowhere
     const OctaveChart chart = DrawOctaveChart(s.source(), kBinWidth, {12.5, 0.5});
 
-    EXPECT_EQ(chart.fundamental, "Fundamental: 420.8984375Hz, 90° - Diesis: .5% - Origin: 12.5%");
+    EXPECT_EQ(chart.fundamental, "Fundamental: 440.4296875Hz, 90° - Diesis: .5% - Origin: 12.5%");
     EXPECT_EQ(chart.fundamentalClass, 9);
     EXPECT_EQ(chart.fundamentalOctave, 8);
 
@@ -107,9 +123,9 @@ TEST(OctaveChart, CellsHeadersAndFundamental) {
 TEST(OctaveChart, CellsTooSmallToPrintStillCount) {
     ChartSpectrum s;
     s.set(431, 1, 0);
-    s.set(1024, 3e-7, 0); // C and C# of octave 10 and C of octave 11: each rounds to 0.000000
-    s.set(1085, 3e-7, 0);
-    s.set(2048, 3e-7, 0);
+    s.set(1072, 3e-7, 0); // C6 and C#6 (row 10) and C7 (row 11): each rounds to 0.000000
+    s.set(1136, 3e-7, 0);
+    s.set(2143, 3e-7, 0);
     const OctaveChart chart = DrawOctaveChart(s.source(), kBinWidth, {});
     ASSERT_EQ(chart.printedCells.size(), 1u);
     EXPECT_EQ(chart.rowTotals[10], "0.000001");
@@ -125,7 +141,7 @@ TEST(OctaveChart, HighestOfEqualPeaksIsTheFundamental) {
     const OctaveChart chart = DrawOctaveChart(s.source(), kBinWidth, {});
     EXPECT_EQ(chart.fundamental, "Fundamental: 4882.8125Hz, 180° - Diesis: 0% - Origin: 0%");
     EXPECT_EQ(chart.fundamentalOctave, 12);
-    EXPECT_EQ(chart.fundamentalClass, chartPlace(5000).pitchClass);
+    EXPECT_EQ(chart.fundamentalClass, chartPlace(5000 * kBinWidth, 440).pitchClass);
 }
 
 TEST(OctaveChart, FundamentalLineQuotesTheStripAsLastDrawn) {

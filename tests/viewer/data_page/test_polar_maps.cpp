@@ -1,3 +1,4 @@
+#include "quenmoor/viewer/data_page/octave_chart.h"
 #include "quenmoor/viewer/data_page/polar_maps.h"
 
 #include "chart_fixture.h"
@@ -27,11 +28,14 @@ TEST(PolarMaps, QuadrantBoundaries) {
     for (const auto& [phase, quadrant] : cases) EXPECT_EQ(phaseQuadrant(phase), quadrant) << phase;
 }
 
-TEST(PolarMaps, PowersOfTwoPointStraightUpOnTheOctaveMap) {
+TEST(PolarMaps, EveryCPointsStraightUpOnTheOctaveMap) {
     ChartSpectrum s;
-    // Bins 1, 2, 4, ... 8192, each at its own phase; bin 1024 is the peak.
+    // Bins 1, 2, 4, ... 8192, each at its own phase; bin 1024 is the peak. At A4 = 420.45 Hz,
+    // 1000 Hz (bin 1024) is C6 and every power of two a C.
     for (int bin = 1; bin <= 8192; bin *= 2) s.set(bin, 0.5, bin == 1024 ? 2 : 0.5);
-    const PolarMaps maps = DrawPolarMaps(s.source());
+    ChartSource source = s.source();
+    source.referencePitch = 1000 * std::exp2(-15.0 / 12);
+    const PolarMaps maps = DrawPolarMaps(source);
     ASSERT_EQ(maps.octaveLines.size(), 14u);
     for (const ChartLine& line : maps.octaveLines) {
         EXPECT_EQ(line.x0, 196);
@@ -45,6 +49,36 @@ TEST(PolarMaps, PowersOfTwoPointStraightUpOnTheOctaveMap) {
     EXPECT_EQ(maps.phaseLines[10],
               (ChartLine{196, 196, static_cast<int>(std::nearbyint(196 + 172 * std::sin(b))),
                          static_cast<int>(std::nearbyint(196 - 172 * std::cos(b))), s.derived.colour[1025]}));
+}
+
+// The angle of a bin's line, in degrees clockwise from straight up.
+double degreesOf(const ChartLine& line) {
+    const double degrees = std::atan2(line.x1 - line.x0, line.y0 - line.y1) * 180 / std::acos(-1.0);
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// An in-tune note lies on its label's axis (A at 270°, A# at 300°); 40 cents off it stays in its
+// sector, 60 cents off it is in the next.
+TEST(PolarMaps, NotesLieInTheirSectorsAtTheReferencePitch) {
+    struct Case {
+        double cents;
+        int pitchClass; // 9 is A, 10 A#
+    };
+    for (const double reference : {440.0, 415.0})
+        for (const Case& c : {Case{0, 9}, Case{40, 9}, Case{-40, 9}, Case{60, 10}}) {
+            const double hz = reference * std::exp2(c.cents / 1200);
+            ChartSpectrum s;
+            s.set(static_cast<int>(std::nearbyint(hz / kBinWidth)), 0, 1);
+            ChartSource source = s.source();
+            source.referencePitch = reference;
+            const PolarMaps maps = DrawPolarMaps(source);
+            ASSERT_EQ(maps.octaveLines.size(), 1u);
+            // A's axis is at 270°; a cent turns the line 0.3°, the bin's rounding up to 0.7° more.
+            const double degrees = degreesOf(maps.octaveLines[0]);
+            EXPECT_NEAR(degrees, 270 + 0.3 * c.cents, 1.5) << c.cents << " at " << reference;
+            EXPECT_EQ(std::lround(degrees / 30) % 12, c.pitchClass) << c.cents << " at " << reference;
+            EXPECT_EQ(chartPlace(hz, reference).pitchClass, c.pitchClass) << c.cents << " at " << reference;
+        }
 }
 
 TEST(PolarMaps, SharesOfTheQuadrants) {

@@ -165,7 +165,7 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
         return 415;
     };
     QMenu* menu = page.stripMenu(StripSurface::Magnitude);
-    ASSERT_EQ(menu->actions().size(), 3);
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[2]->text(), QString::fromUtf8("Reference pitch\u2026"));
     menu->actions()[2]->trigger();
     moveOver(strip(StripSurface::Magnitude), 2 + 99);
@@ -187,7 +187,7 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
 
     ProgramState restarted{temp.root(), {}, {}};
     MainWindow again{restarted};
-    EXPECT_EQ(again.state().dataPage.referencePitch, 415);
+    EXPECT_EQ(again.state().dataPage.page.referencePitch, 415);
 }
 
 TEST_F(DataPagePanelTest, AReferencePitchThatCannotBeKeptIsSaid) {
@@ -198,7 +198,7 @@ TEST_F(DataPagePanelTest, AReferencePitchThatCannotBeKeptIsSaid) {
     DataPagePanel& page = form.dataPage();
     page.askReferencePitch = [](double) -> std::optional<double> { return 415; };
     page.stripMenu(StripSurface::Magnitude)->actions()[2]->trigger();
-    EXPECT_EQ(form.state().dataPage.referencePitch, 415) << "kept for this session";
+    EXPECT_EQ(form.state().dataPage.page.referencePitch, 415) << "kept for this session";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Could not keep the reference pitch in"), std::string::npos) << messages[0];
 }
@@ -234,7 +234,7 @@ TEST_F(DataPagePanelTest, TheStripMenuExportsTheSpectrumAndSavesTheStrip) {
 
 TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
     int shownRoot = -1;
-    form.dataPage().showHarmonicSeries = [&](int rootBin) { shownRoot = rootBin; };
+    form.dataPage().showHarmonicSeries = [&](int rootBin, std::optional<double>) { shownRoot = rootBin; };
     const fs::path file = temp.root().source() / "harmonics.txt";
     open();
     QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 99, 40));
@@ -455,6 +455,56 @@ TEST_F(DataPagePanelTest, AReadoutAtALogicalColumnReadsTheSameAtEveryWindowScale
         moveOver(magnitude, static_cast<int>(std::ceil(at.x() - 1e-9)));
         EXPECT_EQ(magnitude->toolTip(), expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sung pitch under the catalogue while the page is up, clear of every control of the page and
+// of the bottom bar, and the series window at that pitch from the strips' menu.
+TEST_F(DataPagePanelTest, ShowsTheSungPitchAndOpensItsSeries) {
+    form.state().loaded.sungPitch = SungPitch{219.73, *nearestNote(219.73), 0.93};
+    std::optional<int> shownRoot;
+    std::optional<double> shownPitch;
+    form.dataPage().showHarmonicSeries = [&](int rootBin, std::optional<double> hz) {
+        shownRoot = rootBin;
+        shownPitch = hz;
+    };
+    QLabel* readout = form.dataPage().sungPitch();
+    EXPECT_FALSE(readout->isVisible());
+    open();
+    EXPECT_TRUE(readout->isVisible());
+    EXPECT_EQ(readout->text(), "Sung pitch: A3 \u22122.1 \u00A2 \u00B7 219.7 Hz");
+    EXPECT_EQ(child<QWidget>("Listings")->toolTip(), readout->text());
+    const QRect place = LogicalLayout::of(readout)->logicalGeometry(readout);
+    QList<QWidget*> controls = child<QWidget>("DataMaps")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const char* name : {"Listings", "Processing", "Done", "Version"})
+        controls.push_back(child<QWidget>(name));
+    for (QWidget* control : controls)
+        if (!control->objectName().isEmpty())
+            EXPECT_FALSE(place.intersects(LogicalLayout::of(control)->logicalGeometry(control)))
+                << control->objectName().toStdString();
+    EXPECT_GE(readout->width(), readout->fontMetrics().horizontalAdvance(readout->text()));
+
+    QMenu* menu = form.dataPage().stripMenu(StripSurface::Magnitude);
+    QAction* series = menu->actions()[3];
+    EXPECT_EQ(series->text(), "Harmonic series of the sung pitch");
+    series->trigger();
+    EXPECT_EQ(shownRoot, 225); // 219.73 Hz is bin 225.0
+    EXPECT_EQ(shownPitch, 219.73);
+    const std::vector<std::uint8_t> bytes = test::readFile(temp.root().source() / "harmonics.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              harmonicsFileBytes(form.state().dataPage.page.spectra, 225));
+    delete menu;
+
+    // Without a clear pitch the readout says so and the item is off.
+    form.state().loaded.sungPitch.reset();
+    form.dataPage().sync();
+    EXPECT_EQ(readout->text(), "Sung pitch: no clear pitch");
+    QMenu* without = form.dataPage().stripMenu(StripSurface::Magnitude);
+    EXPECT_FALSE(without->actions()[3]->isEnabled());
+    delete without;
 }
 
 } // namespace

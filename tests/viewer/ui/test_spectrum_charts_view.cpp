@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,9 @@ class ChartsView : public ::testing::Test {
     ChartsView() {
         panel.resize(800, 557);
         phaseLinear = new QWidget(&panel);
-        loaded[1025] = {0, 5};  // bin 1024: on the C axis, phase 0, straight up on both maps
+        // At A4 = 420.45 Hz, 1000 Hz (bin 1024) is C6: on the C axis, phase 0, straight up on both maps.
+        page->referencePitch = 1000 * std::exp2(-15.0 / 12);
+        loaded[1025] = {0, 5};
         loaded[432] = {4, 0};   // phase 90
         loaded[101] = {0, 0.1}; // shorter than a pixel on the maps
         loaded[3] = {2.5, 0};   // strip column 1 at "zoom": half the peak

@@ -50,7 +50,7 @@ std::string spectrumCsv(const DerivedSpectra& spectra, double referencePitch) {
     for (int p = 1; p <= kPageBins; ++p) {
         const double hz = (p - 1) * kBinWidth;
         line.clear();
-        line += std::to_string(p);
+        line += std::to_string(p - 1); // bin k at k × BinWidth, as every bin number the program takes
         line += ',';
         appendNumber(line, hz);
         line += ',';
@@ -71,9 +71,11 @@ std::string spectrumCsv(const DerivedSpectra& spectra, double referencePitch) {
     return csv;
 }
 
-std::string harmonicsCsv(const DerivedSpectra& spectra, int rootBin, double referencePitch) {
+namespace {
+
+std::string harmonicsCsvOf(const std::vector<HarmonicRow>& rows, double referencePitch) {
     std::string csv = std::string(kHarmonicsCsvHeader) + "\r\n";
-    for (const HarmonicRow& h : harmonicRows(spectra, rootBin)) {
+    for (const HarmonicRow& h : rows) {
         std::string line = h.subharmonic ? "1/" + std::to_string(h.ratio) : std::to_string(h.ratio);
         line += ',' + std::to_string(h.bin) + ',';
         appendNumber(line, h.hz);
@@ -88,6 +90,16 @@ std::string harmonicsCsv(const DerivedSpectra& spectra, int rootBin, double refe
     return csv;
 }
 
+} // namespace
+
+std::string harmonicsCsv(const DerivedSpectra& spectra, int rootBin, double referencePitch) {
+    return harmonicsCsvOf(harmonicRows(spectra, rootBin), referencePitch);
+}
+
+std::string sungPitchHarmonicsCsv(const DerivedSpectra& spectra, double hz, double referencePitch) {
+    return harmonicsCsvOf(sungPitchRows(spectra, hz), referencePitch);
+}
+
 std::string octaveChartCsv(const OctaveChart& chart) {
     const ChartCells& cells = chart.cells;
     // Only a printed cell has a phase; the others leave that column empty.
@@ -98,7 +110,7 @@ std::string octaveChartCsv(const OctaveChart& chart) {
     std::string csv = std::string(kOctaveChartCsvHeader) + "\r\n";
     for (int o = 0; o < kChartOctaves; ++o) {
         for (int s = 0; s < kChartClasses; ++s) {
-            std::string line = std::string(kPitchClasses[s]) + ',' + std::to_string(o);
+            std::string line = std::string(kPitchClasses[s]) + ',' + std::to_string(o - kMiddleOctaveRow + 4);
             for (int c = 0; c < 3; ++c) {
                 line += ',';
                 appendNumber(line, cells(s, o, c));
@@ -110,7 +122,7 @@ std::string octaveChartCsv(const OctaveChart& chart) {
     }
     // The totals sum the printed magnitudes; they have no parts or phase of their own.
     for (int o = 0; o < kChartOctaves; ++o) {
-        std::string line = "total," + std::to_string(o) + ',';
+        std::string line = "total," + std::to_string(o - kMiddleOctaveRow + 4) + ',';
         appendNumber(line, cells(kChartClasses, o, 4));
         csv += line + ",,,\r\n";
     }
@@ -122,8 +134,8 @@ std::string octaveChartCsv(const OctaveChart& chart) {
     return csv;
 }
 
-std::string octaveChartCsv(const DerivedSpectra& spectra) {
-    return octaveChartCsv(DrawOctaveChart(chartSourceOf(spectra), kBinWidth, {}));
+std::string octaveChartCsv(const DerivedSpectra& spectra, double referencePitch) {
+    return octaveChartCsv(DrawOctaveChart(chartSourceOf(spectra, referencePitch), kBinWidth, {}));
 }
 
 } // namespace quenmoor

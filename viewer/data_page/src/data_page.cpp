@@ -30,8 +30,8 @@ void OpenDataPage(DataPageState& page, std::span<const Complex> loadedSpectrum) 
 
 void SpectraTypeClicked(DataPageState& page, SpectraView view, const std::function<void()>& yield) {
     SpectraTypeClick(
-        page.views, view, chartSourceOf(page.spectra), kBinWidth, stripQuoteOf(page.strip.table),
-        yield ? yield : [] {});
+        page.views, view, chartSourceOf(page.spectra, page.referencePitch), kBinWidth,
+        stripQuoteOf(page.strip.table), yield ? yield : [] {});
 }
 
 void SpectraZoomClicked(DataPageState& page) {

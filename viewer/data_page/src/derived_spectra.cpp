@@ -35,8 +35,9 @@ int peakPosition(const DerivedSpectra& spectra) {
     return position;
 }
 
-ChartSource chartSourceOf(const DerivedSpectra& spectra) {
-    return {spectra.spectrum, spectra.magnitude, spectra.phase, spectra.colour, spectra.peakMagnitude};
+ChartSource chartSourceOf(const DerivedSpectra& spectra, double referencePitch) {
+    return {spectra.spectrum, spectra.magnitude,     spectra.phase,
+            spectra.colour,   spectra.peakMagnitude, referencePitch};
 }
 
 } // namespace quenmoor

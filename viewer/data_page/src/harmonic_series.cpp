@@ -139,6 +139,15 @@ std::vector<HarmonicRow> harmonicRows(const DerivedSpectra& spectra, int rootBin
     return rows;
 }
 
+std::vector<HarmonicRow> sungPitchRows(const DerivedSpectra& spectra, double hz) {
+    std::vector<HarmonicRow> rows;
+    const auto binNear = [](double f) { return static_cast<int>(std::lround(f / kBinWidth)); };
+    if (!(hz > 0) || binNear(hz) < 1) return rows;
+    for (int n = 1; n <= kHighestRatio && binNear(n * hz) < kPageBins; ++n)
+        rows.push_back(harmonicRow(spectra, binNear(hz), binNear(n * hz), n, false));
+    return rows;
+}
+
 std::string harmonicsFileBytes(const DerivedSpectra& spectra, int rootBin) {
     if (rootBin < 1) return {};
     std::string bytes;

@@ -4,7 +4,9 @@
 #include "quenmoor/analysis/number_format.h"
 #include "quenmoor/viewer/data_page/polar_maps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace quenmoor {
@@ -38,10 +40,10 @@ StripQuote stripQuoteOf(const StripTable& table) {
     return {table(1, 4), table(2, 4)};
 }
 
-ChartPlace chartPlace(int bin) {
-    const double octaves = std::log(static_cast<double>(bin)) / std::log(2.0);
-    const double octave = std::floor(octaves);
-    return {static_cast<int>(std::floor((octaves - octave) * 12)), static_cast<int>(octave)};
+ChartPlace chartPlace(double hz, double referencePitch) {
+    const std::optional<NoteReading> note = nearestNote(hz, referencePitch);
+    if (!note) return {0, 0};
+    return {note->pitchClass, std::clamp(note->octave - 4 + kMiddleOctaveRow, 0, kChartOctaves - 1)};
 }
 
 OctaveChart DrawOctaveChart(const ChartSource& source, double binWidth, const StripQuote& strip) {
@@ -52,7 +54,7 @@ OctaveChart DrawOctaveChart(const ChartSource& source, double binWidth, const St
     // A peak of 0 would make every share 0 / 0: the chart then shows its grid and zero totals only.
     const bool hasPeak = source.peak > 0;
     for (int p = 2; hasPeak && p <= kChartLastPosition; ++p) {
-        const auto [s, o] = chartPlace(p - 1);
+        const auto [s, o] = chartPlace((p - 1) * binWidth, source.referencePitch);
         cells(s, o, 0) += source.magnitude[p] / source.peak;
         cells(s, o, 1) += source.spectrum[p].im / source.peak;
         cells(s, o, 2) += source.spectrum[p].re / source.peak;

@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/data_page/polar_maps.h"
 
 #include "quenmoor/analysis/number_format.h"
+#include "quenmoor/analysis/spectrum_bins.h"
 
 #include <cmath>
 
@@ -71,11 +72,13 @@ PolarMaps DrawPolarMaps(const ChartSource& source) {
     PolarMaps maps;
     // Without a non-zero bin above 0 Hz there is nothing to scale: the maps keep their decorations.
     if (!(source.peak > 0)) return maps;
+    const double lowC = source.referencePitch * std::exp2(-9.0 / 12);
 
     for (int p = 2; p <= kChartLastPosition; ++p) {
         const double r = source.magnitude[p] / source.peak * kMapReach;
         if (r >= 1) {
-            const double octaves = std::log(static_cast<double>(p - 1)) / std::log(2.0);
+            // 0° is C at the reference pitch, each equal-tempered semitone 30° further round.
+            const double octaves = std::log2((p - 1) * kBinWidth / lowC);
             const double a = 2 * kPi * (octaves - std::floor(octaves));
             maps.octaveLines.push_back(lineFromCentre(r, a, source.colour[p]));
             const double b = 2 * kPi * source.phase[p] / 360;

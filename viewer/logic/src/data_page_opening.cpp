@@ -49,4 +49,26 @@ bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks) {
     }
 }
 
+std::optional<int> SungPitchSeries(ViewerState& state, const ViewerHooks& hooks) {
+    if (!state.loaded.sungPitch) {
+        showMessage(hooks.message, "\"" + state.loaded.voicingName +
+                                       "\" has no clear pitch: its spectrum holds no harmonic series.");
+        return std::nullopt;
+    }
+    DataPageState& page = state.dataPage.page;
+    page.strip.rootBin = static_cast<std::int16_t>(sungPitchBin(*state.loaded.sungPitch));
+    try {
+        if (!SpectraMapDoubleClicked(page, harmonicsFile(state.program.root))) return std::nullopt;
+    } catch (const FileError& error) {
+        showMessage(hooks.message, error.what());
+        return std::nullopt;
+    }
+    return page.strip.rootBin;
+}
+
+std::string sungPitchReadoutOf(const ViewerState& state) {
+    if (state.loaded.voicingName.empty()) return {};
+    return sungPitchReadout(atReferencePitch(state.loaded.sungPitch, state.dataPage.page.referencePitch));
+}
+
 } // namespace quenmoor

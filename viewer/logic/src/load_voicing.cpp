@@ -103,6 +103,9 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     SpectrumReading reading = readVoicingSpectrum(spectrumFile);
     addNotice(notices, spectrumNotice(spectrumFile, reading));
     loaded.loadedSpectrum = std::move(reading.spectrum);
+    // Records a short file lacks are no part of the voice.
+    loaded.sungPitch = estimateSungPitch(
+        std::span(loaded.loadedSpectrum).subspan(1, static_cast<std::size_t>(reading.recordsRead)));
 
     const FiguresOfMerit figures = figuresOfMerit(loaded.loadedSpectrum);
     loaded.ratioText = ratioCaption(figures);

@@ -13,16 +13,19 @@
 #include "quenmoor/viewer/ui/spectrum_charts_view.h"
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 
 #include <cmath>
@@ -139,7 +142,25 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     pointerNote_->setAlignment(Qt::AlignCenter);
     pointerNote_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 225); color: black;"));
     pointerNote_->hide();
-    state_.dataPage.referencePitch = loadReferencePitch(state_.program.root, hooks_.message);
+    state_.dataPage.page.referencePitch = loadReferencePitch(state_.program.root, hooks_.message);
+    // The page fills the window down to the bottom bar: the one free place is the bar's strip under
+    // the catalogue, the height of the version text beside it.
+    sungPitch_ = new QLabel(window);
+    sungPitch_->setObjectName(QStringLiteral("SungPitch"));
+    sungPitch_->setGeometry(6, 592, 561, 8);
+    QFont small = windowFont(5.25);
+    small.setPixelSize(8);
+    sungPitch_->setFont(small);
+    sungPitch_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette dark = sungPitch_->palette();
+    dark.setColor(QPalette::WindowText, Qt::black); // on the bottom bar's face colour
+    sungPitch_->setPalette(dark);
+    sungPitch_->hide();
+    auto* seriesShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+H")), this);
+    seriesShortcut->setContext(Qt::WindowShortcut);
+    connect(seriesShortcut, &QShortcut::activated, this, [this] {
+        if (state_.dataPage.mapsVisible) showSungPitchSeries();
+    });
     StripSurfaceView* magnitude = surface(StripSurface::Magnitude);
     connect(magnitude, &StripSurfaceView::clicked, this, [this] {
         redrawStrip(state_.dataPage.page);
@@ -210,12 +231,15 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
                                                   kLowestReferencePitch, kHighestReferencePitch, 1, &ok);
         return ok ? std::optional<double>(hz) : std::nullopt;
     };
-    showHarmonicSeries = [this](int rootBin) {
+    showHarmonicSeries = [this](int rootBin, std::optional<double> sungPitchHz) {
         HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, state_.dataPage.page.spectra,
-                                    state_.dataPage.referencePitch, this);
+                                    state_.dataPage.page.referencePitch, this);
         window.askSaveFile = askSaveFile;
         window.message = [this](const std::string& text) { showMessage(hooks_.message, text); };
-        window.csvName = voicingFileName(QStringLiteral(" harmonics of bin %1.csv").arg(rootBin));
+        window.csvName =
+            voicingFileName(sungPitchHz ? QStringLiteral(" harmonics of the sung pitch.csv")
+                                        : QStringLiteral(" harmonics of bin %1.csv").arg(rootBin));
+        window.sungPitchHz = sungPitchHz;
         window.exec();
     };
     hide();
@@ -242,6 +266,9 @@ void DataPagePanel::sync() {
     scrollBar_->setEnabled(s.enabled);
     charts_->syncVisibility();
     setVisible(state_.dataPage.mapsVisible);
+    sungPitch_->setText(QString::fromStdString(sungPitchReadoutOf(state_)));
+    sungPitch_->setVisible(state_.dataPage.mapsVisible);
+    sungPitch_->raise();
 }
 
 void DataPagePanel::pointerMoved(StripSurface which, int x) {
@@ -250,7 +277,7 @@ void DataPagePanel::pointerMoved(StripSurface which, int x) {
     view->setToolTip(tip);
     if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), tip, view);
     state_.dataPage.pointerNote =
-        pointerNoteReadout(state_.dataPage.page.strip.table, x, state_.dataPage.referencePitch);
+        pointerNoteReadout(state_.dataPage.page.strip.table, x, state_.dataPage.page.referencePitch);
     syncPointerNote(which);
 }
 
@@ -279,6 +306,10 @@ QMenu* DataPagePanel::stripMenu(StripSurface which) {
     menu->addAction(QStringLiteral("Save strip picture as PNG\u2026"), this,
                     [this, which] { saveStripPicture(which); });
     menu->addAction(QStringLiteral("Reference pitch\u2026"), this, &DataPagePanel::chooseReferencePitch);
+    QAction* series = menu->addAction(QStringLiteral("Harmonic series of the sung pitch"), this,
+                                      &DataPagePanel::showSungPitchSeries);
+    series->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    series->setEnabled(state_.loaded.sungPitch.has_value());
     return menu;
 }
 
@@ -313,7 +344,7 @@ void DataPagePanel::exportSpectrum() {
                                      voicingFileName(QStringLiteral(".csv")), kCsvFilter);
     if (!file.isEmpty())
         saveText(withExtension(file, QStringLiteral("csv")),
-                 spectrumCsv(state_.dataPage.page.spectra, state_.dataPage.referencePitch));
+                 spectrumCsv(state_.dataPage.page.spectra, state_.dataPage.page.referencePitch));
 }
 
 void DataPagePanel::saveStripPicture(StripSurface which) {
@@ -338,20 +369,29 @@ void DataPagePanel::exportOctaveChart() {
         askSaveFile(QStringLiteral("octave_chart_csv"), QStringLiteral("Export octave chart as CSV"),
                     voicingFileName(QStringLiteral(" octave chart.csv")), kCsvFilter);
     if (!file.isEmpty())
-        saveText(withExtension(file, QStringLiteral("csv")), octaveChartCsv(state_.dataPage.page.spectra));
+        saveText(withExtension(file, QStringLiteral("csv")),
+                 octaveChartCsv(state_.dataPage.page.spectra, state_.dataPage.page.referencePitch));
 }
 
 void DataPagePanel::chooseReferencePitch() {
-    const std::optional<double> hz = askReferencePitch(state_.dataPage.referencePitch);
+    const std::optional<double> hz = askReferencePitch(state_.dataPage.page.referencePitch);
     if (!hz) return;
-    state_.dataPage.referencePitch = clampedReferencePitch(*hz);
-    saveReferencePitch(state_.program.root, state_.dataPage.referencePitch, hooks_.message);
+    state_.dataPage.page.referencePitch = clampedReferencePitch(*hz);
+    saveReferencePitch(state_.program.root, state_.dataPage.page.referencePitch, hooks_.message);
+    sync();
+}
+
+void DataPagePanel::showSungPitchSeries() {
+    const std::optional<int> rootBin = SungPitchSeries(state_, hooks_);
+    if (!rootBin) return;
+    QCoreApplication::processEvents();
+    if (showHarmonicSeries) showHarmonicSeries(*rootBin, state_.loaded.sungPitch->hz);
 }
 
 void DataPagePanel::magnitudeDoubleClicked() {
     if (!SpectraMapDoubleClick(state_, hooks_)) return;
     QCoreApplication::processEvents();
-    if (showHarmonicSeries) showHarmonicSeries(state_.dataPage.page.strip.rootBin);
+    if (showHarmonicSeries) showHarmonicSeries(state_.dataPage.page.strip.rootBin, std::nullopt);
 }
 
 void DataPagePanel::paintEvent(QPaintEvent* event) {

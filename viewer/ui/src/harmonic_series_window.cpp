@@ -154,7 +154,9 @@ void HarmonicSeriesWindow::exportCsv() {
     if (file.isEmpty()) return;
     QString error;
     if (!saveWholeFile(withExtension(file, QStringLiteral("csv")),
-                       QByteArray::fromStdString(harmonicsCsv(spectra_, rootBin_, referencePitch_)),
+                       QByteArray::fromStdString(
+                           sungPitchHz ? sungPitchHarmonicsCsv(spectra_, *sungPitchHz, referencePitch_)
+                                       : harmonicsCsv(spectra_, rootBin_, referencePitch_)),
                        &error) &&
         message)
         message(error.toStdString());

@@ -259,6 +259,8 @@ void MainWindow::startUp() {
 void MainWindow::syncCatalogue() {
     fillCombo(catalogueList_, state_.catalogue.listings, state_.catalogue.listingsChosen);
     catalogueList_->setEnabled(!state_.catalogue.loading);
+    // The loaded voicing's note, where it covers nothing.
+    catalogueList_->setToolTip(QString::fromStdString(sungPitchReadoutOf(state_)));
     processButton_->setEnabled(state_.catalogue.processingEnabled && !state_.catalogue.loading);
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);

@@ -2,9 +2,11 @@
 
 #include "quenmoor/analysis/processing_run.h"
 #include "quenmoor/analysis/processing_state.h"
+#include "quenmoor/analysis/sung_pitch.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,15 @@ struct BatchItem {
     std::string voicingName; // empty when no run was made
     BatchResult result = BatchResult::Failed;
     long long milliseconds = 0;
-    bool replaced = false; // processed over a voicing of the same name made before the batch
+    bool replaced = false;          // processed over a voicing of the same name made before the batch
+    std::optional<SungPitch> pitch; // of the voicing made, at A4 = 440 Hz
 };
 
 // "ok", "rejected", "failed" or "kept".
 const char* batchResultText(BatchResult result);
+// The result as a line says it: "ok · A3 −2.1 ¢" or "ok · no clear pitch" for a voicing made,
+// else the result alone.
+std::string batchResultLine(const BatchItem& item);
 
 // A yes-or-no question to the user; true for yes.
 using QuestionFn = std::function<bool(const std::string& question)>;

@@ -2,7 +2,9 @@
 
 #include "quenmoor/analysis/complex.h"
 #include "quenmoor/analysis/note_names.h"
+#include "quenmoor/platform/root_folder.h"
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,7 +32,25 @@ inline constexpr double kLeastClarity = 0.45;
 std::optional<SungPitch> estimateSungPitch(std::span<const Complex> bins,
                                            double referencePitch = kDefaultReferencePitch);
 
+// The sung pitch of a voicing's spectrum file (its .vec), read from the start as loading reads it:
+// records of two little-endian doubles, re then im, bin 0 first. A file that is missing, cannot be
+// read or holds fewer records than the estimate needs has no clear pitch.
+std::optional<SungPitch> sungPitchOfSpectrumFile(const std::filesystem::path& file,
+                                                 double referencePitch = kDefaultReferencePitch);
+
+// The sung pitch of a voicing in the root's Matrices folder, from its spectrum file.
+std::optional<SungPitch> sungPitchOfVoicing(const RootFolder& root, const std::string& voicing,
+                                            double referencePitch = kDefaultReferencePitch);
+
+// The same pitch with its note named at another reference pitch.
+std::optional<SungPitch> atReferencePitch(const std::optional<SungPitch>& pitch, double referencePitch);
+
 // "A3 −2.1 ¢ · 219.7 Hz", or "no clear pitch".
 std::string sungPitchText(const std::optional<SungPitch>& pitch);
+// "Sung pitch: A3 −2.1 ¢ · 219.7 Hz", or "Sung pitch: no clear pitch".
+std::string sungPitchReadout(const std::optional<SungPitch>& pitch);
+
+// The bin nearest the pitch, the root of its harmonic series (bin k at k × kBinWidth Hz).
+int sungPitchBin(const SungPitch& pitch);
 
 } // namespace quenmoor

@@ -3,6 +3,8 @@
 #include "quenmoor/viewer/viewer_state.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace quenmoor {
 
@@ -25,5 +27,14 @@ void DataMapsClick(ViewerState& state);
 // returns true; returns false and writes nothing while no root has been chosen. A file that cannot
 // be written is named through hooks.message, and false is returned.
 bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks);
+
+// "Harmonic series of the sung pitch": writes harmonics.txt for the bin nearest the loaded voicing's
+// sung pitch, makes it the root, and returns that bin. Without a clear pitch it says so through
+// hooks.message and writes nothing, as it does when the file cannot be written.
+std::optional<int> SungPitchSeries(ViewerState& state, const ViewerHooks& hooks);
+
+// The loaded voicing's sung pitch, its note at the page's reference pitch: "Sung pitch: A3 −2.1 ¢ ·
+// 219.7 Hz", or "Sung pitch: no clear pitch"; empty while no voicing is loaded.
+std::string sungPitchReadoutOf(const ViewerState& state);
 
 } // namespace quenmoor

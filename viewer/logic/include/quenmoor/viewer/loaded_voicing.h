@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/sung_pitch.h"
 #include "quenmoor/analysis/voicing_files.h"
 #include "quenmoor/platform/root_folder.h"
 
@@ -24,10 +25,11 @@ struct LoadedVoicing {
     // Positions 0..32768; position k holds bin k − 1 of the .vec file, position 0 stays zero.
     std::vector<Complex> loadedSpectrum = std::vector<Complex>(kVoicingSpectrumRecords + 1);
     bool reinforcementAvailable = false;
-    char portacleLetter = 'q';   // the portacle shown last by "Portacles"
-    std::string ratioText = ":"; // nRatio
-    std::string normText = ":";  // nNorm
-    double binWidth = 0;         // Hz between consecutive bins of a stored spectrum
+    char portacleLetter = 'q';          // the portacle shown last by "Portacles"
+    std::string ratioText = ":";        // nRatio
+    std::string normText = ":";         // nNorm
+    double binWidth = 0;                // Hz between consecutive bins of a stored spectrum
+    std::optional<SungPitch> sungPitch; // from the spectrum as read; its note at A4 = 440 Hz
 };
 
 // The figures of merit of a spectrum: the real/imaginary balance R, I and the magnitude norm N.

@@ -53,10 +53,9 @@ struct DataPagePanelState {
     bool visible = true;
     bool mapsVisible = false;
     int mapsWidth = 800;
-    DataPageState page;          // derived from the loaded voicing when the page opens
-    bool showFlats = false;      // the next Chroma tick names the octave map's black keys with flats
-    double referencePitch = 440; // A4 in Hz for the note names at the pointer and in the exports
-    std::string pointerNote;     // the note under the pointer, e.g. "A3 −12 ¢"; empty off the strips
+    DataPageState page;      // derived from the loaded voicing when the page opens
+    bool showFlats = false;  // the next Chroma tick names the octave map's black keys with flats
+    std::string pointerNote; // the note under the pointer, e.g. "A3 −12 ¢"; empty off the strips
 };
 
 struct TimerState {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/bitmap.h"
 
 #include <span>
@@ -18,6 +19,7 @@ struct ChartSource {
     std::span<const double> phase; // whole degrees clockwise from the positive imaginary axis
     std::span<const Colour> colour;
     double peak = 0; // the largest magnitude above 0 Hz, the 100 % of every view
+    double referencePitch = kDefaultReferencePitch; // A4 in Hz: where the notes of the views lie
 };
 
 // A phase in whole degrees 0 to 359 from a real and an imaginary part, measured clockwise from the

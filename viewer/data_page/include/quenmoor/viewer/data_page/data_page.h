@@ -17,7 +17,8 @@ struct DataPageState {
     StripState strip;
     StripDrawing drawing; // the strip's last drawing
     StripSurfaces surfaces;
-    SpectraViewState views; // the polar and chart views over the strip
+    SpectraViewState views;                         // the polar and chart views over the strip
+    double referencePitch = kDefaultReferencePitch; // A4 in Hz for every note the page names
 };
 
 // Recomputes the derived arrays from the loaded spectrum (positions 0..32768). The root bin goes

@@ -42,6 +42,6 @@ DerivedSpectra deriveBins(std::span<const Complex> loadedSpectrum);
 int peakPosition(const DerivedSpectra& spectra);
 
 // The arrays as the polar and chart views read them.
-ChartSource chartSourceOf(const DerivedSpectra& spectra);
+ChartSource chartSourceOf(const DerivedSpectra& spectra, double referencePitch = kDefaultReferencePitch);
 
 } // namespace quenmoor

@@ -31,6 +31,10 @@ struct HarmonicRow {
 // The rows of the table for a root bin: the subharmonics (bins dividing the root), the root and its
 // overtones up to 128 times the root or below bin 16384. Empty for a root below 1.
 std::vector<HarmonicRow> harmonicRows(const DerivedSpectra& spectra, int rootBin);
+// The harmonics of a sung pitch that lies between bins: harmonic n is the bin nearest n × hz (not n
+// times the bin nearest hz, which drifts off the upper harmonics of a low voice), up to the 128th or
+// the page's last bin. Relative columns are against the bin nearest hz.
+std::vector<HarmonicRow> sungPitchRows(const DerivedSpectra& spectra, double hz);
 
 // The note column the harmonic series window shows beside the table, line for line with it: three
 // header lines, then each row's nearest note and signed cents for the reference pitch, e.g.

@@ -11,7 +11,9 @@
 namespace quenmoor {
 
 inline constexpr int kChartClasses = 12; // pitch classes, C to B
-inline constexpr int kChartOctaves = 14; // octave o covers 2^o to 2^(o+1) bins
+inline constexpr int kChartOctaves = 14; // rows: row o holds the notes of octave o − 4
+// The row of the notes from C4 (middle C) to B4, labelled " 0".
+inline constexpr int kMiddleOctaveRow = 8;
 
 // ChartCells(s, o, c): pitch class s 0..12, octave o 0..14, component c 0..4. Components: 0 the
 // summed magnitude, 1 the summed imaginary and 2 the summed real part (all as shares of the peak),
@@ -25,13 +27,14 @@ struct ChartCells {
     std::array<double, 13 * 15 * 5> values{};
 };
 
-// Where a bin falls in the chart: octave floor(log2(bin)) and one of its twelve equal-tempered
-// pitch classes; bins that are powers of two open pitch class 0. Bin 0 has no place.
+// Where a frequency falls in the chart: its nearest equal-tempered note at the reference pitch, the
+// note's pitch class (C is 0) and the row of the note's octave (row 8 for C4..B4). Notes below the
+// lowest row or above the highest count in that row. 0 Hz has no place.
 struct ChartPlace {
     int pitchClass;
-    int octave;
+    int octave; // the row, 0..13
 };
-ChartPlace chartPlace(int bin);
+ChartPlace chartPlace(double hz, double referencePitch);
 
 // The two strip-table cells the fundamental line quotes, as the last strip drawing left them: the
 // absolute real part in per cent of the columns 1 and 2.

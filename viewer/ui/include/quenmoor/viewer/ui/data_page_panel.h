@@ -74,9 +74,14 @@ class DataPagePanel : public QWidget {
     SpectrumChartsView& charts() const { return *charts_; }
     // The note and cents of the bin under the pointer, beside the strips' tool tips.
     QLabel* pointerNote() const { return pointerNote_; }
+    // "Sung pitch: …", in the bottom bar under the catalogue while the page is up.
+    QLabel* sungPitch() const { return sungPitch_; }
+    // The harmonic series window at the sung pitch as its root: the strips' menu item and Ctrl+H.
+    void showSungPitchSeries();
 
-    // The strips' context menu: "Export spectrum as CSV…", "Save strip picture as PNG…" and
-    // "Reference pitch…"; built for the strip, so tests can trigger its actions.
+    // The strips' context menu: "Export spectrum as CSV…", "Save strip picture as PNG…",
+    // "Reference pitch…" and "Harmonic series of the sung pitch"; built for the strip, so tests can
+    // trigger its actions.
     QMenu* stripMenu(StripSurface which);
     // The context menu of the polar maps and of the octave chart: "Save picture as PNG…" (the
     // surface right-clicked) and "Export octave chart as CSV…".
@@ -87,7 +92,8 @@ class DataPagePanel : public QWidget {
     std::function<std::optional<double>(double current)> askReferencePitch;
 
     // Opens the harmonic series window modally; tests replace it.
-    std::function<void(int rootBin)> showHarmonicSeries;
+    // sungPitchHz is set when the root is the sung pitch.
+    std::function<void(int rootBin, std::optional<double> sungPitchHz)> showHarmonicSeries;
 
   signals:
     void dataClicked();
@@ -124,6 +130,7 @@ class DataPagePanel : public QWidget {
     QPushButton* data_ = nullptr;
     QPushButton* close_ = nullptr;
     QLabel* pointerNote_ = nullptr;
+    QLabel* sungPitch_ = nullptr;
 };
 
 } // namespace quenmoor

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QMenu;
@@ -46,6 +47,9 @@ class HarmonicSeriesWindow : public QDialog {
     std::function<void(const std::string& text)> message;
     // The file name the export dialog suggests.
     QString csvName = QStringLiteral("harmonics.csv");
+    // Set when the root is the sung pitch: the CSV then lists the harmonics of that pitch, each at
+    // the bin nearest its multiple of it.
+    std::optional<double> sungPitchHz;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
