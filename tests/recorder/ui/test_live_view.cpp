@@ -90,7 +90,6 @@ TEST_F(LiveViewTest, SaysThereIsNoInput) {
 
 TEST_F(LiveViewTest, ShowsAPlayedTonesNoteAndFreezesWhenItsInputGoes) {
     SKIP_WITHOUT_SOUND_SERVER();
-    test::SoundServerLock lock;
     // An output and its monitor of this test's own, so that taking the monitor away touches no other.
     test::TemporaryOutput added;
     ASSERT_TRUE(added.added());

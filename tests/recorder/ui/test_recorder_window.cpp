@@ -112,7 +112,6 @@ TEST_F(RecorderWindowTest, ATakeBeginsWithTheSoundAndClosingAsksBeforeLosingIt) 
     const auto input = findDevice(QMediaDevices::audioInputs(), QStringLiteral("Quenmoor_Monitor_A"));
     if (!output || !input)
         GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running";
-    test::SoundServerLock lock;
     QAudioFormat format;
     format.setSampleRate(kToneRate);
     format.setChannelCount(1);

@@ -194,7 +194,6 @@ TEST_F(ChannelPanelsTest, ThreeChannelsPlayAtOnceEachOnItsOwnDevice) {
 // must go with them.
 TEST_F(ChannelPanelsTest, ChoosingAnotherVoicingSilencesEveryChannel) {
     SKIP_WITHOUT_SOUND_SERVER();
-    SoundServerLock lock;
     fs::copy(temp.root().matrices() / "Tone", temp.root().matrices() / "Tone2");
     fs::rename(temp.root().matrices() / "Tone2" / "Tone.vec", temp.root().matrices() / "Tone2" / "Tone2.vec");
     fs::rename(temp.root().matrices() / "Tone2" / "Tone.wav", temp.root().matrices() / "Tone2" / "Tone2.wav");
