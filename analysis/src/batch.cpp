@@ -312,7 +312,7 @@ BatchOutcome Batch(ProcessingState& state, const BatchHooks& hooks, int jobs) {
         item.replaced = item.replaced && item.result == BatchResult::Processed;
         if (item.result == BatchResult::Processed) {
             lastProcessed = item.voicingName;
-            item.pitch = sungPitchOfVoicing(state.program.root, item.voicingName);
+            item.pitch = sungPitchOfVoicing(state.program.root, item.voicingName, hooks.referencePitch);
         }
         if (hooks.itemDone) hooks.itemDone(item);
         items.push_back(std::move(item));

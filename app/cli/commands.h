@@ -15,7 +15,7 @@ namespace quenmoor::cli {
 // process [--root DIR]: processes every recording waiting in the Waves folder.
 int processCommand(const std::vector<std::string>& args, CliContext& context);
 
-// report VOICING [--root DIR]: one JSON object with what the main window shows of the voicing.
+// report VOICING [--pitch HZ] [--root DIR]: one JSON object with what the main window shows of the voicing.
 int reportCommand(const std::vector<std::string>& args, CliContext& context);
 
 // render VOICING D DI [--letter a|b|c] [--out DIR] [--root DIR]: a channel's rendering set.

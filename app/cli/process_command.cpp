@@ -8,6 +8,7 @@
 #include "quenmoor/analysis/summary_chart.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/qt/png_conversion.h"
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/platform/run_lock.h"
 
@@ -38,8 +39,9 @@ constexpr const char* kUsageRest =
     "  --help      show this text\n"
     "\n"
     "Prints one line per recording (file, kind, voicing name, milliseconds, result) and a summary;\n"
-    "the result of a voicing made names its sung pitch (A4 = 440 Hz): \"ok \u00B7 A3 \u22122.1 \u00A2\", or\n"
-    "\"ok \u00B7 no clear pitch\".\n"
+    "the result of a voicing made names its sung pitch at the reference pitch of A4 chosen in the\n"
+    "main window (440 Hz unless chosen): \"ok \u00B7 A3 \u22122.1 \u00A2\", or \"ok \u00B7 no clear "
+    "pitch\";\n"
     "on a terminal, a progress line as well. A voicing made before under the same name is replaced,\n"
     "and the recording's line then ends in a sixth field saying so.\n"
     "Only one run works in a root folder at a time: when another holds it, this one waits a few\n"
@@ -140,6 +142,7 @@ int processCommand(const std::vector<std::string>& args, CliContext& context) {
         context.err << text << "\n";
     };
     hooks.convertToPng = convertBitmapsToPng;
+    hooks.referencePitch = clampedReferencePitch(storedReferencePitch(root).value_or(kDefaultReferencePitch));
     hooks.itemDone = [&](const BatchItem& item) {
         progress.clear();
         // Failures and silent recordings already went through the message hook; an incompatible

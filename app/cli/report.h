@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quenmoor/analysis/complex.h"
+#include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/json_writer.h"
 #include "quenmoor/platform/root_folder.h"
 
@@ -16,6 +17,7 @@ struct ReportInput {
     std::string voicing;
     std::vector<Complex> loadedSpectrum;
     int recordsRead = 32768; // of the spectrum file; the rest of loadedSpectrum reads as 0
+    double referencePitch = kDefaultReferencePitch; // A4 in Hz for the notes the report names
 };
 
 // One part of the report: adds its keys, each with its value, to the open object. Each part lives in
@@ -32,7 +34,8 @@ void reportSpectrumCharts(JsonWriter& report, const ReportInput& input);
 // "peak_magnitude", "peak_hz": the data page's 100 % and the frequency of the (highest) bin holding it.
 void reportDataPage(JsonWriter& report, const ReportInput& input);
 
-// "pitch": {"hz", "note", "cents", "clarity"} of the sung pitch at A4 = 440 Hz, or null.
+// "pitch": {"hz", "note", "cents", "clarity"} of the sung pitch, its note named at the input's
+// reference pitch, or null.
 void reportSungPitch(JsonWriter& report, const ReportInput& input);
 
 } // namespace quenmoor::cli

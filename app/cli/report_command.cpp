@@ -3,11 +3,13 @@
 #include "commands.h"
 #include "report.h"
 
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,15 @@ constexpr std::array<ReportSection, 4> kReportSections{
 };
 
 constexpr const char* kUsageRest =
-    " VOICING [--root DIR]\n"
+    " VOICING [--pitch HZ] [--root DIR]\n"
     "\n"
     "Prints one JSON object (UTF-8, one line) with what the main window shows of the voicing once it\n"
     "is loaded: its name, the \"Real/Imag Ratio\" and \"Magnitude Norm\" captions, and more, and last\n"
     "\"quenmoor_version\", the version of the program that made it. Reads the voicing's files only;\n"
-    "writes nothing.\n"
+    "writes nothing. The \"pitch\" key names the sung pitch's note at the reference pitch of A4\n"
+    "chosen in the main window (440 Hz unless chosen).\n"
     "\n"
+    "  --pitch HZ  name the note at this reference pitch of A4 instead, 415 to 466\n"
     "  --root DIR  use DIR as the root folder (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
     "  --help      show this text\n"
     "\n"
@@ -42,7 +46,11 @@ constexpr const char* kUsageRest =
 
 int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string usage = "Usage: " + context.program + kUsageRest;
-    const CommandWords words = readCommandWords(args, context, usage);
+    const ValueOptions options = takeValueOptions(args, {"--pitch"}, context, usage);
+    if (options.exit) return *options.exit;
+    const std::optional<double> chosenPitch = pitchOption(options, context);
+    if (!chosenPitch) return 2;
+    const CommandWords words = readCommandWords(options.rest, context, usage);
     if (words.exit) return *words.exit;
     const RootFolder& root = words.root;
     const std::vector<std::string>& names = words.operands;
@@ -65,7 +73,11 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string notice = spectrumNotice(spectrumFile, reading);
     if (!notice.empty()) context.err << notice << "\n";
 
-    const ReportInput input{root, voicing, std::move(reading.spectrum), reading.recordsRead};
+    const double referencePitch =
+        options.value("--pitch").empty()
+            ? clampedReferencePitch(storedReferencePitch(root).value_or(kDefaultReferencePitch))
+            : *chosenPitch;
+    const ReportInput input{root, voicing, std::move(reading.spectrum), reading.recordsRead, referencePitch};
     JsonWriter report;
     report.beginObject();
     for (const ReportSection section : kReportSections) section(report, input);

@@ -13,7 +13,8 @@ void reportSungPitch(JsonWriter& report, const ReportInput& input) {
     // Positions 1.. of the loaded spectrum are the file's bins from 0 Hz; a short file's missing
     // records are no part of the voice.
     const std::optional<SungPitch> pitch = estimateSungPitch(
-        std::span(input.loadedSpectrum).subspan(1, static_cast<std::size_t>(input.recordsRead)));
+        std::span(input.loadedSpectrum).subspan(1, static_cast<std::size_t>(input.recordsRead)),
+        input.referencePitch);
     report.key("pitch");
     if (!pitch) {
         report.null();

@@ -4,6 +4,7 @@
 
 #include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/qt/device_watch.h"
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/platform/root_folder.h"
 #include "quenmoor/recorder/ui/live_view.h"
 #include "quenmoor/recorder/ui/recorder_window.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,11 +43,8 @@ double referencePitch(const std::filesystem::path& recordingTemplate) {
     const quenmoor::RootFolder root = folder.filename() == "Waves"
                                           ? quenmoor::RootFolder{folder.parent_path()}
                                           : quenmoor::defaultRootFolder();
-    const QSettings settings(QString::fromStdString((root.source() / "quenmoor.ini").string()),
-                             QSettings::IniFormat);
-    bool ok = false;
-    const double hz = settings.value(QStringLiteral("pitch/reference")).toDouble(&ok);
-    return quenmoor::clampedReferencePitch(ok ? hz : quenmoor::kDefaultReferencePitch);
+    return quenmoor::clampedReferencePitch(
+        quenmoor::storedReferencePitch(root).value_or(quenmoor::kDefaultReferencePitch));
 }
 
 } // namespace

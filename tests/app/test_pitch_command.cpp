@@ -5,12 +5,15 @@
 
 #include "test_support.h"
 
+#include "quenmoor/platform/root_folder.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,6 +93,20 @@ TEST_F(PitchCommandTest, ReportHoldsThePitchOrNull) {
         MatchesRegex("\"pitch\":\\{\"hz\":19[34]\\.[0-9]+,\"note\":\"G3\",\"cents\":-1[78](\\.[0-9])?,"
                      "\"clarity\":(0\\.9[0-9]*|1)\\}"));
     EXPECT_THAT(cli({"report", "hiss", "--root", root}).out, HasSubstr("\"pitch\":null"));
+}
+
+// The report names the note at the reference pitch kept by the main window, unless --pitch says
+// another.
+TEST_F(PitchCommandTest, ReportNamesTheNoteAtTheStoredReferencePitch) {
+    const fs::path settings = RootFolder{temp->path()}.source() / "quenmoor.ini";
+    std::ofstream(settings) << "[pitch]\nreference=415\n";
+    const std::string stored = cli({"report", "ah", "--root", root}).out;
+    const std::string chosen = cli({"report", "ah", "--pitch", "440", "--root", root}).out;
+    fs::remove(settings);
+    EXPECT_THAT(stored,
+                MatchesRegex(".*\"pitch\":\\{\"hz\":19[34]\\.[0-9]+,\"note\":\"G#3\",\"cents\":-1[5-7].*"));
+    EXPECT_THAT(chosen, HasSubstr("\"note\":\"G3\""));
+    EXPECT_EQ(cli({"report", "ah", "--pitch", "500", "--root", root}).status, 2);
 }
 
 // A spectrum file cut short holds too little for a pitch; it is named, and there is no note.

@@ -3,6 +3,7 @@
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/platform/qt/program_starter.h"
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/platform/qt/surface_view.h"
 #include "quenmoor/platform/qt/user_guide_opener.h"
@@ -177,9 +178,13 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
         QCoreApplication::processEvents();
     };
     hooks_.message = [this](const std::string& text) { showWarning(this, text); };
-    // The result line names the sung pitch of the voicing made, read back from its spectrum.
+    // The result line names the sung pitch of the voicing made, read back from its spectrum, at the
+    // reference pitch the user keeps.
     hooks_.describeMade = [this](const std::string& voicing) {
-        const std::optional<SungPitch> pitch = sungPitchOfVoicing(state_.processing.program.root, voicing);
+        const RootFolder& root = state_.processing.program.root;
+        const std::optional<SungPitch> pitch = sungPitchOfVoicing(
+            root, voicing,
+            clampedReferencePitch(storedReferencePitch(root).value_or(kDefaultReferencePitch)));
         return pitch ? noteText(pitch->note) : sungPitchText(std::nullopt);
     };
     hooks_.convertToPng = convertBitmapsToPng;

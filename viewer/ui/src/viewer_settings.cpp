@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include "quenmoor/analysis/note_names.h"
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -31,16 +32,14 @@ void reportSettings(const QSettings& settings, const RootFolder& root, const std
 } // namespace
 
 double loadReferencePitch(const RootFolder& root, const MessageFn& message) {
-    QSettings settings = settingsOf(root);
+    const QSettings settings = referencePitchSettings(root);
     reportSettings(settings, root, "read the reference pitch from", message);
-    bool ok = false;
-    const double hz = settings.value(QStringLiteral("pitch/reference"), kDefaultReferencePitch).toDouble(&ok);
-    return clampedReferencePitch(ok ? hz : kDefaultReferencePitch);
+    return clampedReferencePitch(referencePitchIn(settings).value_or(kDefaultReferencePitch));
 }
 
 void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& message) {
-    QSettings settings = settingsOf(root);
-    settings.setValue(QStringLiteral("pitch/reference"), clampedReferencePitch(hz));
+    QSettings settings = referencePitchSettings(root);
+    settings.setValue(kReferencePitchKey, clampedReferencePitch(hz));
     settings.sync();
     reportSettings(settings, root, "keep the reference pitch in", message);
 }

@@ -23,7 +23,7 @@ struct BatchItem {
     BatchResult result = BatchResult::Failed;
     long long milliseconds = 0;
     bool replaced = false;          // processed over a voicing of the same name made before the batch
-    std::optional<SungPitch> pitch; // of the voicing made, at A4 = 440 Hz
+    std::optional<SungPitch> pitch; // of the voicing made, named at the hooks' reference pitch
 };
 
 // "ok", "rejected", "failed" or "kept".
@@ -46,6 +46,8 @@ struct BatchHooks {
     // Before replacing a voicing made before. Without it (the command line, whose scripts rely on
     // it) voicings are replaced unasked, and each item says so.
     QuestionFn ask;
+    // The reference pitch of A4 that the items' sung pitches are named at.
+    double referencePitch = kDefaultReferencePitch;
 
     // The lock is held and the question answered: the batch is under way.
     std::function<void()> started;
