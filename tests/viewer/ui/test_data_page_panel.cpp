@@ -194,7 +194,10 @@ TEST_F(DataPagePanelTest, AReferencePitchThatCannotBeKeptIsSaid) {
     open();
     std::vector<std::string> messages;
     form.hooks().message = [&](const std::string& text) { messages.push_back(text); };
-    fs::create_directories(temp.root().source() / "quenmoor.ini"); // a folder where the file goes
+    // A folder where the file goes; the file itself is there already, keeping the voicing shown.
+    const fs::path settings = temp.root().source() / "quenmoor.ini";
+    fs::remove(settings);
+    fs::create_directories(settings);
     DataPagePanel& page = form.dataPage();
     page.askReferencePitch = [](double) -> std::optional<double> { return 415; };
     page.stripMenu(StripSurface::Magnitude)->actions()[2]->trigger();
