@@ -49,7 +49,7 @@ cp "$work/new.wav" "$root/Waves/Take.wav"
 sync
 
 line=$("$cli" process --root "$root")
-case $line in *$'\tok\t'*) ;; *) echo "the run failed: $line"; exit 1 ;; esac
+case $line in *$'\tok\t'* | *$'\tok · '*) ;; *) echo "the run failed: $line"; exit 1 ;; esac
 new=$(sha "$root/Matrices/Take")
 sleep 6
 cp --sparse=always "$work/disk.img" "$work/cut.img"
