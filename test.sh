@@ -19,8 +19,10 @@ tsan_build=${QUENMOOR_TSAN_BUILD:-build/clang-tsan}
 fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-60}
 # A fuzzer's own time and libFuzzer options, where it needs others than the default.
 declare -A fuzz_time=([import]=${QUENMOOR_FUZZ_IMPORT_SECONDS:-30})
-# Any sound file is imported or refused within 200 MB and a few seconds.
-declare -A fuzz_options=([import]="-rss_limit_mb=200 -timeout=10 -max_len=65536")
+# Any sound file is imported or refused without a single allocation over 200 MB and within a few
+# seconds. The whole process is held to 1 GB only: the address sanitizer's quarantine of freed
+# blocks alone grows to 256 MB, so a tighter limit on the resident size fails on healthy inputs.
+declare -A fuzz_options=([import]="-malloc_limit_mb=200 -rss_limit_mb=1024 -timeout=10 -max_len=65536")
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 

@@ -1,6 +1,6 @@
 // libFuzzer target over taking a sound file in: every input is written out as a file and imported
 // into a Waves folder (decoding by any format, mixing, resampling, dithering and writing), as a drop
-// on the processing window would. Run with -rss_limit_mb and -timeout, so that an input that makes
+// on the processing window would. Run with -malloc_limit_mb and -timeout, so that an input that makes
 // the import grow without bound or take longer than its length warrants fails. Besides the
 // sanitizers' own reports it aborts on results no import may produce.
 
