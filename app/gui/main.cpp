@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     }
 
     quenmoor::MainWindow window(program);
+    window.setVersionLine(QString::fromStdString(quenmoor::versionLine("quenmoor")));
     window.setProcessingWindowFactory([](quenmoor::ProgramState& state, QWidget* parent) {
         return std::unique_ptr<QDialog>(std::make_unique<quenmoor::ProcessingWindow>(state, parent));
     });

@@ -5,6 +5,7 @@
 #include "quenmoor/platform/qt/file_names.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -340,6 +341,12 @@ const QImage& ImageView::picture() const {
     return picture_;
 }
 
+void ImageView::setShownColours(std::function<QRgb(QRgb)> map) {
+    shownColours_ = std::move(map);
+    display_ = QImage();
+    update();
+}
+
 QImage ImageView::displayImage() const {
     // Made at the screen's own resolution, so that the picture is scaled once, here, and painted
     // pixel for pixel.
@@ -350,7 +357,18 @@ QImage ImageView::displayImage() const {
     QImage out(physical, QImage::Format_RGB32);
     out.setDevicePixelRatio(ratio);
     out.fill(Qt::black);
-    const QImage& shown = picture();
+    QImage shown = picture();
+    if (!shown.isNull() && shownColours_) {
+        // A picture holds few colours: each is mapped once.
+        QHash<QRgb, QRgb> mapped;
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x) {
+                const auto known = mapped.constFind(row[x]);
+                row[x] = known != mapped.constEnd() ? *known : *mapped.insert(row[x], shownColours_(row[x]));
+            }
+        }
+    }
     if (!shown.isNull()) {
         const QSize target = shown.size().scaled(out.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
         const bool shrinks = target.width() < shown.width() || target.height() < shown.height();

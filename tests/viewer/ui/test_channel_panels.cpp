@@ -357,7 +357,7 @@ TEST_F(ChannelPanelsTest, AFileThatCannotBeLoadedSilencesOnlyItsChannelAndSaysSo
     EXPECT_EQ(generate2->text(), "Generate Aural Rendering");
     EXPECT_TRUE(generate2->toolTip().contains("device_b32k.dv1")) << generate2->toolTip().toStdString();
     EXPECT_TRUE(widget<QScrollBar>("Density2")->isEnabled());
-    EXPECT_TRUE(widget<QPushButton>("Generate")->toolTip().isEmpty());
+    EXPECT_FALSE(widget<QPushButton>("Generate")->toolTip().contains("device_"));
     EXPECT_TRUE(channel(1).playEnabled);
 }
 

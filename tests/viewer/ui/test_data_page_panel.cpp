@@ -288,7 +288,8 @@ TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) 
         QMenu* menu = page.chartMenu(chart);
         EXPECT_EQ(menu->objectName(), "ChartMenu");
         const QList<QAction*> actions = menu->actions();
-        EXPECT_EQ(actions.size(), 2);
+        // The octave chart's menu ends with "High contrast", after a separator.
+        EXPECT_EQ(actions.size(), chart == page.charts().octaveChart() ? 4 : 2);
         EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Save picture as PNG\u2026"));
         EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Export octave chart as CSV\u2026"));
         actions[action]->trigger();

@@ -3,6 +3,7 @@
 #include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/platform/qt/window_helpers.h"
 #include "quenmoor/rendering/rendering_computation.h"
+#include "quenmoor/viewer/ui/control_help.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -209,7 +210,9 @@ void ChannelPanel::sync() {
     compute_->setEnabled(channel_.computeEnabled);
     generate_->setText(QString::fromStdString(channel_.playCaption));
     generate_->setEnabled(channel_.playEnabled);
-    generate_->setToolTip(QString::fromStdString(channel_.playProblem));
+    // What went wrong with the last play, else what the button does.
+    generate_->setToolTip(channel_.playProblem.empty() ? controlHelp(generate_->objectName())
+                                                       : QString::fromStdString(channel_.playProblem));
 }
 
 void ChannelPanel::syncDevices(const std::vector<std::string>& entries, int chosen, const std::string& note) {

@@ -49,6 +49,19 @@ QPushButton* smallButton(const char* caption, const QString& name, int x, int y,
 
 } // namespace
 
+QAction* addHighContrastAction(QMenu* menu, bool on, std::function<void(bool)> chosen) {
+    QAction* action = menu->addAction(QStringLiteral("High contrast"));
+    action->setObjectName(QStringLiteral("HighContrast"));
+    action->setCheckable(true);
+    action->setChecked(on);
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+H")));
+    action->setToolTip(
+        QStringLiteral("Dim values and dark phases on screen in lighter colours of the same hue; "
+                       "saved pictures keep the chart's own colours"));
+    QObject::connect(action, &QAction::toggled, menu, std::move(chosen));
+    return action;
+}
+
 StripSurfaceView::StripSurfaceView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -265,6 +278,7 @@ void DataPagePanel::sync() {
     scrollBar_->setValue(s.value);
     scrollBar_->setEnabled(s.enabled);
     charts_->syncVisibility();
+    charts_->octaveChart()->setHighContrast(state_.dataPage.highContrast);
     setVisible(state_.dataPage.mapsVisible);
     sungPitch_->setText(QString::fromStdString(sungPitchReadoutOf(state_)));
     sungPitch_->setVisible(state_.dataPage.mapsVisible);
@@ -320,6 +334,11 @@ QMenu* DataPagePanel::chartMenu(PaintingSurface* chart) {
                     [this, chart] { saveChartPicture(chart); });
     menu->addAction(QStringLiteral("Export octave chart as CSV\u2026"), this,
                     &DataPagePanel::exportOctaveChart);
+    if (chart == charts_->octaveChart()) {
+        menu->addSeparator();
+        addHighContrastAction(menu, state_.dataPage.highContrast,
+                              [this](bool on) { emit highContrastChosen(on); });
+    }
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/ui/main_window.h"
 
+#include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/image_view.h"
@@ -8,9 +9,11 @@
 #include "quenmoor/platform/qt/trash.h"
 #include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
+#include "quenmoor/viewer/about.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/gallery.h"
 #include "quenmoor/viewer/ui/channel_panel.h"
+#include "quenmoor/viewer/ui/control_help.h"
 #include "quenmoor/viewer/ui/data_page_panel.h"
 #include "quenmoor/viewer/ui/gallery_panel.h"
 #include "quenmoor/viewer/ui/splash.h"
@@ -28,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -40,6 +44,12 @@ namespace quenmoor {
 namespace {
 
 constexpr int kChromaInterval = 1024;
+
+// The summary chart's pixels in colours that read on black.
+QRgb readableOnScreen(QRgb pixel) {
+    const Colour lifted = readableOnBlack(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    return qRgb(redOf(lifted), greenOf(lifted), blueOf(lifted));
+}
 
 void fillCombo(QComboBox* combo, const std::vector<std::string>& entries, int chosen) {
     const QSignalBlocker blocker(combo);
@@ -221,6 +231,28 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
         syncAll();
     });
 
+    showAbout = [this](const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Quenmoor"), text, QMessageBox::Close,
+                        this);
+        box.setObjectName(QStringLiteral("AboutBox"));
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    };
+    state_.dataPage.highContrast = loadHighContrast(state_.program.root);
+    auto* highContrastKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+H")), this);
+    highContrastKey->setContext(Qt::WindowShortcut);
+    connect(highContrastKey, &QShortcut::activated, this,
+            [this] { setHighContrast(!state_.dataPage.highContrast); });
+    connect(dataPagePanel_, &DataPagePanel::highContrastChosen, this, &MainWindow::setHighContrast);
+    ImageView* summaryChart = gallery_->view(kDataPageView);
+    summaryChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(summaryChart, &QWidget::customContextMenuRequested, this, [this, summaryChart](const QPoint& at) {
+        QMenu* menu = summaryChartMenu();
+        menu->exec(summaryChart->mapToGlobal(at));
+        menu->deleteLater();
+    });
+    applyControlHelp(this);
+
     // Before the first sync, while every control that may take focus does.
     setTabOrderByPlace(this);
     syncAll();
@@ -302,6 +334,10 @@ void MainWindow::syncTimers() {
 // The data page and the summary chart view lie over the curtain, the one over the rest.
 void MainWindow::syncDataPage() {
     dataPagePanel_->sync();
+    if (state_.dataPage.highContrast != highContrastShown_) {
+        highContrastShown_ = state_.dataPage.highContrast;
+        gallery_->view(kDataPageView)->setShownColours(highContrastShown_ ? readableOnScreen : nullptr);
+    }
     dataPagePanel_->raise();
     gallery_->view(kDataPageView)->raise();
     // The page needs a loaded voicing. Under the curtain (and so under the page) the button is hidden,
@@ -361,16 +397,50 @@ void MainWindow::outputsChanged() {
     syncDevices();
 }
 
-void MainWindow::showCatalogueMenu(const QPoint& position) {
+QMenu* MainWindow::catalogueMenu() {
     const bool chosen = !chosenVoicing(state_.catalogue).empty() && !state_.catalogue.loading;
-    QMenu menu(this);
-    QAction* rename = menu.addAction(QStringLiteral("Rename voicing…"));
-    QAction* remove = menu.addAction(QStringLiteral("Delete voicing…"));
-    rename->setEnabled(chosen);
-    remove->setEnabled(chosen);
-    QAction* picked = menu.exec(catalogueList_->mapToGlobal(position));
-    if (picked == rename) renameVoicingClicked();
-    if (picked == remove) deleteVoicingClicked();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("CatalogueMenu"));
+    menu->addAction(QStringLiteral("Rename voicing…"), this, &MainWindow::renameVoicingClicked)
+        ->setEnabled(chosen);
+    menu->addAction(QStringLiteral("Delete voicing…"), this, &MainWindow::deleteVoicingClicked)
+        ->setEnabled(chosen);
+    menu->addSeparator();
+    QAction* guide = menu->addAction(QStringLiteral("User guide"), this, [this] {
+        openUserGuide([this](const std::string& text) { hooks_.message(text); });
+    });
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    menu->addAction(QStringLiteral("About Quenmoor"), this, &MainWindow::aboutClicked);
+    return menu;
+}
+
+void MainWindow::showCatalogueMenu(const QPoint& position) {
+    QMenu* menu = catalogueMenu();
+    menu->exec(catalogueList_->mapToGlobal(position));
+    menu->deleteLater();
+}
+
+QString MainWindow::aboutText() const {
+    return QString::fromStdString(quenmoor::aboutText(versionLine_.toStdString(), state_.program.root));
+}
+
+void MainWindow::aboutClicked() {
+    if (showAbout) showAbout(aboutText());
+}
+
+QMenu* MainWindow::summaryChartMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("SummaryChartMenu"));
+    addHighContrastAction(menu, state_.dataPage.highContrast, [this](bool on) { setHighContrast(on); });
+    return menu;
+}
+
+void MainWindow::setHighContrast(bool on) {
+    if (on != state_.dataPage.highContrast) {
+        state_.dataPage.highContrast = on;
+        saveHighContrast(state_.program.root, on, hooks_.message);
+    }
+    syncDataPage();
 }
 
 void MainWindow::renameVoicingClicked() {

@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/ui/painting_surface.h"
 
+#include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/surface_view.h"
 
@@ -38,20 +39,21 @@ void paintChartLines(QPainter& painter, const std::vector<ChartLine>& lines) {
     }
 }
 
-void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts) {
+void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts, TextColourFn textColour) {
     const QFontMetricsF metrics(painter.font());
+    const auto shown = [textColour](Colour c) { return toQColor(textColour ? textColour(c) : c); };
     for (const ChartText& text : texts) {
         const QString whole = QString::fromStdString(text.text);
         double x = textLeftEdge(text, metrics.horizontalAdvance(whole));
         const double baseline = text.y + metrics.ascent();
         if (!text.fading) {
-            painter.setPen(toQColor(text.colour));
+            painter.setPen(shown(text.colour));
             painter.drawText(QPointF(x, baseline), whole);
             continue;
         }
         for (int i = 0; i < whole.size(); ++i) {
             const QString character = whole.mid(i, 1);
-            painter.setPen(toQColor(fadingGrey(i)));
+            painter.setPen(shown(fadingGrey(i)));
             painter.drawText(QPointF(x, baseline), character);
             x += metrics.horizontalAdvance(character);
         }
@@ -70,7 +72,7 @@ void paintSunkenBorder(QPainter& painter, QSize size) {
     painter.fillRect(w - 2, 1, 1, h - 2, QColor(192, 192, 192));
 }
 
-void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
+void paintChartDrawList(QPainter& painter, const ChartDrawList& list, TextColourFn textColour) {
     paintChartLines(painter, list.lines);
     painter.setBrush(Qt::NoBrush);
     for (const ChartCircle& circle : list.circles) {
@@ -81,7 +83,7 @@ void paintChartDrawList(QPainter& painter, const ChartDrawList& list) {
         painter.setPen(QPen(toQColor(rect.colour), 1));
         painter.drawRect(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     }
-    paintChartTexts(painter, list.texts);
+    paintChartTexts(painter, list.texts, textColour);
 }
 
 PaintingSurface::PaintingSurface(int drawingWidth, int drawingHeight, QWidget* parent)
@@ -119,6 +121,12 @@ void PaintingSurface::setOverlay(ChartDrawList overlay) {
     update();
 }
 
+void PaintingSurface::setHighContrast(bool on) {
+    if (on == highContrast_) return;
+    highContrast_ = on;
+    update();
+}
+
 QImage PaintingSurface::picture() const {
     QImage shown = image_.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&shown);
@@ -133,18 +141,20 @@ void PaintingSurface::paintEvent(QPaintEvent*) {
     paintSunkenBorder(painter, size());
     // The chart keeps its logical size; a scaled window or screen draws it scaled once. There the lines
     // and texts drawn on the chart are painted again, so that the text is as sharp as the screen
-    // allows; at one screen pixel to the logical pixel the drawing is already what shows.
+    // allows; at one screen pixel to the logical pixel the drawing is already what shows, unless
+    // high contrast paints its texts in other colours.
     const double scale = LogicalLayout::scaleOf(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
     painter.scale(scale, scale);
     const QTransform toScreen = painter.deviceTransform();
-    const bool logicalPixels = toScreen.m11() == 1.0 && toScreen.m22() == 1.0;
-    painter.drawImage(kBorder, kBorder, logicalPixels ? image_ : background_);
+    const bool asDrawn = toScreen.m11() == 1.0 && toScreen.m22() == 1.0 && !highContrast_;
+    painter.drawImage(kBorder, kBorder, asDrawn ? image_ : background_);
     painter.translate(kBorder, kBorder);
     painter.setClipRect(image_.rect());
     painter.setFont(chartFont());
-    if (!logicalPixels)
-        for (const ChartDrawList& list : drawn_) paintChartDrawList(painter, list);
+    if (!asDrawn)
+        for (const ChartDrawList& list : drawn_)
+            paintChartDrawList(painter, list, highContrast_ ? readableOnBlack : nullptr);
     paintChartDrawList(painter, overlay_);
 }
 

@@ -44,6 +44,17 @@ void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& mess
     reportSettings(settings, root, "keep the reference pitch in", message);
 }
 
+bool loadHighContrast(const RootFolder& root) {
+    return settingsOf(root).value(QStringLiteral("screen/high_contrast"), false).toBool();
+}
+
+void saveHighContrast(const RootFolder& root, bool on, const MessageFn& message) {
+    QSettings settings = settingsOf(root);
+    settings.setValue(QStringLiteral("screen/high_contrast"), on);
+    settings.sync();
+    reportSettings(settings, root, "keep the high contrast choice in", message);
+}
+
 std::string loadLastVoicing(const RootFolder& root) {
     return settingsOf(root).value(QStringLiteral("catalogue/last_voicing")).toString().toStdString();
 }

@@ -56,6 +56,9 @@ struct DataPagePanelState {
     DataPageState page;      // derived from the loaded voicing when the page opens
     bool showFlats = false;  // the next Chroma tick names the octave map's black keys with flats
     std::string pointerNote; // the note under the pointer, e.g. "A3 −12 ¢"; empty off the strips
+    // The octave chart's texts and the summary chart view in colours lifted to read on black, on
+    // screen only; kept in quenmoor.ini.
+    bool highContrast = false;
 };
 
 struct TimerState {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 
 namespace quenmoor {
 
@@ -71,6 +72,10 @@ class ImageView : public QWidget {
     void finishThumbnail(int frameWidth, int lighten, int darken);
     // Repaints the view.
     void refresh();
+    // A change of colour for the screen alone, such as a high-contrast one: what the view paints takes
+    // each pixel's colour through the map (after every treatment); picture() and save() keep the
+    // colours as they are. An empty map shows them unchanged.
+    void setShownColours(std::function<QRgb(QRgb)> map);
 
     void setSavePath(const QString& path) { savePath_ = path; }
     // Only kSaveFormatPng is known; save refuses any other code.
@@ -110,6 +115,7 @@ class ImageView : public QWidget {
     int hueTurn_ = 0, saturationTurn_ = 0, lightnessTurn_ = 0;
     int contrast_ = 0;
     int frameWidth_ = 0, frameLighten_ = 0, frameDarken_ = 0;
+    std::function<QRgb(QRgb)> shownColours_;
     QString savePath_;
     int saveFormat_ = kSaveFormatPng;
     mutable QImage display_; // cache of displayImage(), cleared by every change

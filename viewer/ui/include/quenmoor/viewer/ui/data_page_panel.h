@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QImage;
 class QMenu;
@@ -23,6 +24,10 @@ namespace quenmoor {
 class PaintingSurface;
 
 class SpectrumChartsView;
+
+// The charts' menu item "High contrast" (Ctrl+Shift+H), checked when on; choosing it calls chosen with
+// the new state.
+QAction* addHighContrastAction(QMenu* menu, bool on, std::function<void(bool)> chosen);
 
 // One strip surface of the data page: a black drawing area inside a 2-pixel sunken border. It shows
 // a copy of its bitmap taken at the last sync and reports pointer moves in drawing-area pixels.
@@ -84,7 +89,7 @@ class DataPagePanel : public QWidget {
     // trigger its actions.
     QMenu* stripMenu(StripSurface which);
     // The context menu of the polar maps and of the octave chart: "Save picture as PNG…" (the
-    // surface right-clicked) and "Export octave chart as CSV…".
+    // surface right-clicked) and "Export octave chart as CSV…", and on the octave chart "High contrast".
     QMenu* chartMenu(PaintingSurface* chart);
     // Asks for a file to save into; the save dialog of the settings file's folders, tests replace it.
     AskSaveFileFn askSaveFile;
@@ -98,6 +103,8 @@ class DataPagePanel : public QWidget {
   signals:
     void dataClicked();
     void closeClicked();
+    // "High contrast" chosen in the octave chart's menu: on or off.
+    void highContrastChosen(bool on);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,7 @@ class QFileSystemWatcher;
 class QPoint;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -51,6 +52,20 @@ class MainWindow : public QWidget {
     // Asks for a voicing's new name, offering the current one; empty when the user cancels. Tests
     // answer in place of the dialog.
     std::function<QString(const QString& current)> askVoicingName;
+    // Shows the "About Quenmoor" text; tests answer in place of the box.
+    std::function<void(const QString& text)> showAbout;
+    // The version line as --version prints it, for "About Quenmoor".
+    void setVersionLine(const QString& line) { versionLine_ = line; }
+    // The text "About Quenmoor" shows.
+    QString aboutText() const;
+    // The catalogue's context menu: "Rename voicing…", "Delete voicing…", "User guide" and "About
+    // Quenmoor"; built for the chosen voicing, so tests can trigger its actions.
+    QMenu* catalogueMenu();
+    // The summary chart view's context menu: "High contrast".
+    QMenu* summaryChartMenu();
+    // High contrast on screen for the octave chart and the summary chart, kept in quenmoor.ini;
+    // Ctrl+Shift+H and the charts' menus turn it on and off.
+    void setHighContrast(bool on);
     // Without a factory "Process New Voicing" opens nothing and only re-reads the catalogue.
     void setProcessingWindowFactory(ProcessingWindowFactory factory);
 
@@ -79,6 +94,7 @@ class MainWindow : public QWidget {
     // The catalogue's menu.
     void renameVoicingClicked();
     void deleteVoicingClicked();
+    void aboutClicked();
     // The Matrices folder changed on disk.
     void catalogueFolderChanged();
 
@@ -116,6 +132,8 @@ class MainWindow : public QWidget {
     QFileSystemWatcher* catalogueWatch_ = nullptr; // the root and Matrices folders
     QTimer* catalogueSettle_ = nullptr;            // one relisting for a burst of changes
     std::string rememberedVoicing_;                // the voicing kept as shown last
+    QString versionLine_;
+    bool highContrastShown_ = false; // what the summary chart view was last given
 };
 
 } // namespace quenmoor

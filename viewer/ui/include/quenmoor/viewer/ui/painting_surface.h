@@ -12,11 +12,16 @@ namespace quenmoor {
 // The charts' text face: the default 8-point sans-serif.
 QFont chartFont();
 
+// What a text's colour becomes on screen: the colour itself, or a colour lifted to read on black.
+using TextColourFn = Colour (*)(Colour);
+
 // Paints a draw list in its order (lines, circles, rectangles, texts), without antialiasing, in the
-// painter's font; texts stand with their tops at their y.
-void paintChartDrawList(QPainter& painter, const ChartDrawList& list);
+// painter's font; texts stand with their tops at their y, in their colours passed through textColour
+// when one is given.
+void paintChartDrawList(QPainter& painter, const ChartDrawList& list, TextColourFn textColour = nullptr);
 void paintChartLines(QPainter& painter, const std::vector<ChartLine>& lines);
-void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts);
+void paintChartTexts(QPainter& painter, const std::vector<ChartText>& texts,
+                     TextColourFn textColour = nullptr);
 // A 2-pixel sunken border round a surface of the given size: dark above and to the left, light below
 // and to the right. Filled rectangles meet without gaps or overlaps at every device pixel ratio,
 // where 1-pixel lines do not.
@@ -37,6 +42,10 @@ class PaintingSurface : public QWidget {
     void setDrawing(const Bitmap& picture);
     void setOverlay(ChartDrawList overlay);
     const ChartDrawList& overlay() const { return overlay_; }
+    // High contrast: the texts drawn on the surface show on screen in colours lifted to read on
+    // black (readableOnBlack); image() and picture(), and so every saved picture, keep their own.
+    void setHighContrast(bool on);
+    bool highContrast() const { return highContrast_; }
 
     // The drawing area as painted so far, without the overlay.
     const QImage& image() const { return image_; }
@@ -52,6 +61,7 @@ class PaintingSurface : public QWidget {
     QImage background_;
     std::vector<ChartDrawList> drawn_;
     ChartDrawList overlay_;
+    bool highContrast_ = false;
 };
 
 } // namespace quenmoor

@@ -13,12 +13,18 @@ class QWidget;
 namespace quenmoor {
 
 // The main window's own settings, kept in !source/quenmoor.ini under groups of their own: the
-// reference pitch of the note names, the folder each save dialog last used and the voicing shown last.
+// reference pitch of the note names, the folder each save dialog last used, the voicing shown last
+// and the screen's high contrast.
 
 // The reference pitch of A4; 440 Hz when none is kept or the kept one is out of 415..466 Hz. A
 // settings file that cannot be read, or a pitch that cannot be kept, is reported through message.
 double loadReferencePitch(const RootFolder& root, const MessageFn& message = {});
 void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& message = {});
+
+// High contrast on screen for the octave chart and the summary chart; off when none is kept. A
+// choice that cannot be kept is reported through message.
+bool loadHighContrast(const RootFolder& root);
+void saveHighContrast(const RootFolder& root, bool on, const MessageFn& message = {});
 
 // The voicing shown last, to show again at the next start; empty when none is kept.
 std::string loadLastVoicing(const RootFolder& root);
