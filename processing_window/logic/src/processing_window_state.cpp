@@ -40,6 +40,7 @@ void leaveRejection(ProcessingWindowState& state) {
     state.file1.enabled = true;
     state.done.enabled = true;
     state.rejectedFile.clear();
+    state.rejectedReason.clear();
 }
 
 bool voicingExists(const ProcessingWindowState& state, const std::string& file) {
@@ -192,6 +193,19 @@ void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message
     }
     if (kind != WaveKind::Empty) clearWorkingSurfaces(state.processing);
     showChecked(state, kind, true);
+    if (kind == WaveKind::Empty)
+        state.rejectedReason = rejectionReason(state.wavesFolder() / state.selectedFile);
+}
+
+std::string refusalLine(const RefusedRecording& refused) {
+    return "\"" + refused.file + "\" cannot be processed: " + refused.reason + ".";
+}
+
+std::string rejectionToolTip(const ProcessingWindowState& state) {
+    if (state.rejectedFile.empty()) return {};
+    // The button's designed caption says only "delete"; a click offers more.
+    return refusalLine({state.rejectedFile, state.rejectedReason, true}) +
+           "\nClick to convert it into a recording that can be processed, delete it or keep it.";
 }
 
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {
@@ -209,6 +223,7 @@ void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& h
     state.done.enabled = true;
     state.badFile = {true, false};
     state.rejectedFile.clear();
+    state.rejectedReason.clear();
 }
 
 void ResolveRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks) {

@@ -52,10 +52,8 @@ QStringList localFiles(const QMimeData* data) {
 
 RejectionChoice askRejectionChoice(QWidget* parent, const RefusedRecording& refused) {
     const QString file = QString::fromStdString(refused.file);
-    QMessageBox box(
-        QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
-        QStringLiteral("\"%1\" cannot be processed:\n%2").arg(file, QString::fromStdString(refused.reason)),
-        QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
+                    QString::fromStdString(refusalLine(refused)), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("RejectionChoice"));
     QString help =
         QStringLiteral("Delete removes \"%1\" from the Waves folder.\nKeep leaves it there.").arg(file);
@@ -247,6 +245,7 @@ void ProcessingWindow::syncFromState() {
     apply(recordingList_, state_.file1);
     apply(recordButton_, state_.recorder);
     apply(badFileButton_, state_.badFile);
+    badFileButton_->setToolTip(QString::fromStdString(rejectionToolTip(state_)));
     apply(batchButton_, state_.batch);
     batchAction_->setEnabled(state_.batch.enabled);
     apply(processButton_, state_.sequence);
@@ -301,6 +300,8 @@ void ProcessingWindow::syncResult() {
     const std::string& shown = state_.listingError.empty() ? state_.status : state_.listingError;
     const QString text = QString::fromStdString(shown);
     if (resultLine_->text() != text) resultLine_->setText(text);
+    // A line longer than the window is wide shows whole in its tool tip.
+    resultLine_->setToolTip(text);
     setWindowTitle(shown.empty() ? QString::fromUtf8(kWindowTitle)
                                  : QStringLiteral("%1 \u2014 %2").arg(QString::fromUtf8(kWindowTitle), text));
 }

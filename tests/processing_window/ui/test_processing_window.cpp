@@ -32,6 +32,7 @@
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -121,6 +122,10 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeResolvedThenAGoodOneIsAcc
     clickEntry("bad.wav");
     EXPECT_TRUE(button("BadFile")->isVisible());
     EXPECT_EQ(button("BadFile")->text(), "Incompatible .wav file - click to delete.");
+    // The designed caption says only "delete": the tool tip says what is wrong and what a click offers.
+    EXPECT_THAT(button("BadFile")->toolTip().toStdString(),
+                AllOf(StartsWith("\"bad.wav\" cannot be processed: 32000 Hz, 2 channels, 16-bit: needs "),
+                      HasSubstr("convert it"), HasSubstr("delete it or keep it")));
     EXPECT_FALSE(file1()->isEnabled());
     EXPECT_FALSE(button("Done")->isEnabled());
     EXPECT_FALSE(button("Sequence")->isEnabled());
@@ -141,6 +146,7 @@ TEST_F(ProcessingWindowTest, RejectedRecordingCanOnlyBeResolvedThenAGoodOneIsAcc
     EXPECT_EQ(listed(), QStringList({"good.wav"}));
     EXPECT_FALSE(button("BadFile")->isVisible());
     EXPECT_TRUE(button("BadFile")->isEnabled());
+    EXPECT_TRUE(button("BadFile")->toolTip().isEmpty());
     EXPECT_TRUE(file1()->isEnabled());
     EXPECT_TRUE(button("Done")->isEnabled());
     EXPECT_FALSE(button("Sequence")->isEnabled());
@@ -163,8 +169,8 @@ TEST_F(ProcessingWindowTest, RejectionButtonSaysWhatIsWrongAndKeepKeepsTheFile) 
     const auto shown = answerNextBox("Keep");
     click("BadFile");
     EXPECT_THAT(shown->toStdString(),
-                HasSubstr("\"bad.wav\" cannot be processed:\n32000 Hz, 2 channels, 16-bit: needs mono 32000 "
-                          "Hz 16-bit or mono 6000 Hz 8-bit"));
+                StartsWith("\"bad.wav\" cannot be processed: 32000 Hz, 2 channels, 16-bit: needs mono 32000 "
+                           "Hz 16-bit or mono 6000 Hz 8-bit"));
     EXPECT_THAT(shown->toStdString(), HasSubstr("Delete removes \"bad.wav\""));
     EXPECT_EQ(test::readFile(temp.root().waves() / "bad.wav"), stereoRecording());
     EXPECT_EQ(listed(), QStringList({"bad.wav"}));

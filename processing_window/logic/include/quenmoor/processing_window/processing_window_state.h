@@ -27,6 +27,7 @@ struct ProcessingWindowState {
 
     std::string selectedFile;             // file name (no folder) of the recording chosen in File1
     std::string rejectedFile;             // the recording the file check rejected last
+    std::string rejectedReason;           // what is wrong with it, while its button shows
     bool listRefreshOn = false;           // while set, the Refresher re-reads File1's listing
     bool batchRunning = false;            // "Batch Process" is working through the folder
     std::array<bool, 8> pictureVisible{}; // Picture1..Picture7 at 1..7
@@ -108,6 +109,13 @@ void RereadListing(ProcessingWindowState& state);
 // shows the rejection button. A recording that can no longer be read is reported and the listing
 // read again.
 void CheckWave(ProcessingWindowState& state, int index, const MessageFn& message = {});
+
+// The first line of what the rejection button and its choice say: "<file>" cannot be processed:
+// <reason>.
+std::string refusalLine(const RefusedRecording& refused);
+// The rejection button's tool tip: what is wrong with the recording and what a click offers; empty
+// while no recording is rejected.
+std::string rejectionToolTip(const ProcessingWindowState& state);
 
 // Deletes the rejected recording and returns to the state without selection.
 void DeleteRejected(ProcessingWindowState& state, const ProcessingWindowHooks& hooks);
