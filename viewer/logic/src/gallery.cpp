@@ -23,6 +23,7 @@ void showPick(ViewerState& state, const ViewerHooks& hooks, int j) {
     GalleryState& gallery = state.gallery;
     gallery.currentMatrix = j;
     gallery.selectee = gallery.matrixTitles[static_cast<std::size_t>(j)];
+    gallery.shown = gallery.selectee;
     if (PictureViews* views = hooks.views) {
         views->show(kMatrixView, matrixPicture(state, j));
         if (j > 5) applyTransposedTreatment(*views, kMatrixView);
@@ -31,6 +32,15 @@ void showPick(ViewerState& state, const ViewerHooks& hooks, int j) {
     }
     gallery.orientation = j > 5 ? "Orientation: (y/x)" : "Orientation: (x/y)";
     gallery.contrast = "Depth: " + FormatNumber(gallery.depth / 100.0, "0.00");
+}
+
+// The name of the voicing's picture of this letter; empty for a letter without one.
+std::string pictureName(const GalleryState& gallery, char letter) {
+    if (letter >= 'a' && letter <= 'f') return gallery.matrixTitles[static_cast<std::size_t>(letter - 'a')];
+    if (letter == 'p') return "Magnitude Portacle";
+    if (letter == 'q') return "Chromaphase Portacle";
+    if (letter == 'g') return "Summary chart";
+    return {};
 }
 
 bool validThumbnail(int j) {
@@ -103,14 +113,16 @@ void PortaclesClicked(ViewerState& state, const ViewerHooks& hooks) {
     PictureViews* views = hooks.views;
     if (loaded.portacleLetter == 'q') {
         loaded.portacleLetter = 'p';
-        gallery.selectee = "Magnitude Portacle";
+        gallery.selectee = pictureName(gallery, 'p');
+        gallery.shown = gallery.selectee;
         if (views) {
             views->show(kMatrixView, VoicingFiles::of(root, loaded.voicingName).picture('p'));
             views->colourTurn(kMatrixView, 0, -100, 0);
         }
     } else {
         loaded.portacleLetter = 'q';
-        gallery.selectee = "Chromaphase Portacle";
+        gallery.selectee = pictureName(gallery, 'q');
+        gallery.shown = gallery.selectee;
         if (views) views->show(kMatrixView, VoicingFiles::of(root, loaded.voicingName).picture('q'));
     }
     if (views) views->refresh(kMatrixView);
@@ -140,12 +152,10 @@ void VisualKey(ViewerState& state, const ViewerHooks& hooks, char key) {
     bool depthEnabled = false;
     if (tail.size() == 1) {
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(tail[0])));
-        if (letter >= 'a' && letter <= 'f')
-            gallery.selectee = gallery.matrixTitles[static_cast<std::size_t>(letter - 'a')];
-        else if (letter == 'p')
-            gallery.selectee = "Magnitude Portacle";
-        else if (letter == 'q')
-            gallery.selectee = "Chromaphase Portacle";
+        const std::string name = pictureName(gallery, letter);
+        // The title names the matrices and the portacles only; it stays as it was for the others.
+        if (!name.empty() && letter != 'g') gallery.selectee = name;
+        gallery.shown = name.empty() ? target.filename().string() : name;
         if (letter != tail[0]) {
             gallery.orientation = "Orientation: (y/x)";
             applyTransposedTreatment(*views, kMatrixView);
@@ -157,6 +167,7 @@ void VisualKey(ViewerState& state, const ViewerHooks& hooks, char key) {
     } else {
         gallery.selectee.clear();
         gallery.orientation.clear();
+        gallery.shown = target.filename().string();
     }
     gallery.resizeBoxEnabled = true;
     gallery.dynamicsBoxEnabled = true;

@@ -72,6 +72,7 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
 
     PictureViews* views = hooks.views;
     if (views) views->show(kMatrixView, {});
+    state.gallery.shown.clear();
 
     state.loaded.voicingName = name;
     gallery.portaclesEnabled = true;

@@ -7,11 +7,13 @@
 #include "quenmoor/platform/qt/window_helpers.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 
 namespace quenmoor {
 
@@ -142,8 +144,14 @@ void GalleryPanel::sync(const ViewerState& state) {
             view->setToolTip(title);
         }
     }
-    matrix_->setAccessibleName(qtext(g.selectee));
+    // The title keeps its text for a picture it has no name for (the summary chart); what the view
+    // shows is named beside it.
+    const QString shown = qtext(g.shown);
+    matrix_->setAccessibleName(shown);
+    matrix_->setToolTip(matrixToolTip(shown));
     selectee_->setText(qtext(g.selectee));
+    selectee_->setToolTip(shown.isEmpty() || g.shown == g.selectee ? QString()
+                                                                   : QStringLiteral("Shown: ") + shown);
     orientation_->setText(qtext(g.orientation));
     contrast_->setText(qtext(g.contrast));
     ratio_->setText(qtext(loaded.ratioText));
@@ -166,6 +174,14 @@ void GalleryPanel::sync(const ViewerState& state) {
     const bool covered = state.channels.panelShown != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{resize_, dynamics_, depth_, orientation_, contrast_})
         w->setVisible(g.columnShown && !covered);
+}
+
+QString GalleryPanel::matrixToolTip(const QString& name) const {
+    if (!matrix_->hasPicture()) return name;
+    const QSize own = matrix_->picture().size();
+    if (own.width() <= matrix_->width() && own.height() <= matrix_->height()) return name;
+    const QString file = QUrl::fromLocalFile(QFile::decodeName(matrixPicture_.c_str())).toString();
+    return QStringLiteral("<p>%1</p><img src=\"%2\">").arg(name.toHtmlEscaped(), file.toHtmlEscaped());
 }
 
 void GalleryPanel::raiseMatrix() {

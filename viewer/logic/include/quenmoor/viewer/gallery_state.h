@@ -25,6 +25,9 @@ struct GalleryState {
     bool presentation = false;
 
     std::string selectee = "Spectral Essence Matrices";
+    // What the large view shows, named whatever the title above says: a shortcut to a picture the
+    // title has no name for leaves the title as it was. Empty while the view is empty.
+    std::string shown;
     std::string orientation = "Orientation:";
     std::string contrast = "Depth: 0.000";
     int depth = 0;

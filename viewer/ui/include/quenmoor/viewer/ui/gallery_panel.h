@@ -70,6 +70,10 @@ class GalleryPanel : public QObject, public PictureViews {
     void dataPageClicked();
 
   private:
+    // The large view's tool tip: the name of what it shows, and a picture shrunk to fit the view
+    // (the summary chart in the 256-pixel view) whole at its own size.
+    QString matrixToolTip(const QString& name) const;
+
     void saveMatrixPicture();
 
     std::array<ImageView*, kThumbnailCount> selectors_{};
