@@ -2,11 +2,17 @@
 
 #include "quenmoor/platform/qt/file_names.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,8 +21,8 @@ namespace quenmoor {
 
 namespace {
 
-template <class View, class TextAt>
-void replaceWhenChanged(View* view, const std::vector<std::string>& entries, TextAt textAt) {
+template <class View, class TextAt, class SetTip>
+void replaceWhenChanged(View* view, const std::vector<std::string>& entries, TextAt textAt, SetTip setTip) {
     QStringList texts;
     for (const auto& entry : entries) texts << displayTextOfName(entry);
     bool same = view->count() == texts.size();
@@ -24,8 +30,25 @@ void replaceWhenChanged(View* view, const std::vector<std::string>& entries, Tex
     if (!same) {
         view->clear();
         view->addItems(texts);
+        // A name longer than the list is wide shows whole in its tool tip.
+        for (int i = 0; i < texts.size(); ++i) setTip(i, texts[i]);
     }
 }
+
+// Refits a list's rows whenever its view changes size, whoever changed it.
+class RowFitter : public QObject {
+  public:
+    explicit RowFitter(QListWidget* list) : QObject(list), list_(list) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) fitRowsToView(list_);
+        return false;
+    }
+
+  private:
+    QListWidget* list_;
+};
 
 } // namespace
 
@@ -49,16 +72,31 @@ void paintBlack(QWidget* window) {
 }
 
 void showEntries(QListWidget* list, const std::vector<std::string>& entries) {
-    replaceWhenChanged(list, entries, [list](int i) { return list->item(i)->text(); });
+    replaceWhenChanged(
+        list, entries, [list](int i) { return list->item(i)->text(); },
+        [list](int i, const QString& text) { list->item(i)->setToolTip(text); });
 }
 
 void showEntries(QComboBox* box, const std::vector<std::string>& entries) {
-    replaceWhenChanged(box, entries, [box](int i) { return box->itemText(i); });
+    replaceWhenChanged(
+        box, entries, [box](int i) { return box->itemText(i); },
+        [box](int i, const QString& text) { box->setItemData(i, text, Qt::ToolTipRole); });
+}
+
+int textRoom(const QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    return box->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+        .width();
 }
 
 void fitRowsToView(QListWidget* list) {
+    if (!list->findChild<RowFitter*>(QString(), Qt::FindDirectChildrenOnly))
+        list->viewport()->installEventFilter(new RowFitter(list));
     const QSize row(list->viewport()->width(), list->viewport()->height());
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(row);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->sizeHint() != row) list->item(i)->setSizeHint(row);
 }
 
 void setTabOrderByPlace(QWidget* window) {
@@ -91,6 +129,30 @@ void setTabOrderByPlace(QWidget* window) {
 
 void showWarning(QWidget* window, const std::string& text) {
     QMessageBox::warning(window, window->windowTitle(), QString::fromStdString(text));
+}
+
+int titleWidth(const QString& title) {
+    // Window managers draw titles in a bold face about the size of the application's, beside an
+    // icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 16;
+}
+
+void fitTitle(QDialog* dialog) {
+    const int needed = titleWidth(dialog->windowTitle());
+    // An input dialog makes its layout only once asked for its size.
+    dialog->minimumSizeHint();
+    // A strut in the dialog's own layout, which may set the dialog's size itself (an input dialog's
+    // does) and would undo a minimum width set from outside.
+    if (auto* box = qobject_cast<QBoxLayout*>(dialog->layout());
+        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+        const QMargins margins = box->contentsMargins();
+        box->addStrut(needed - margins.left() - margins.right());
+    } else {
+        dialog->setMinimumWidth(needed);
+    }
 }
 
 } // namespace quenmoor

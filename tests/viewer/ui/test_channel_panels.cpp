@@ -444,8 +444,10 @@ TEST_F(ChannelPanelsTest, OutputsThatComeAndGoWhilePlayingAreFollowed) {
     EXPECT_EQ(combo("Devices3")->currentText(), "Quenmoor_Test_C");
     const QString notice = "Default output: \"Quenmoor_Test_Gone\" is not present.";
     EXPECT_EQ(combo("Devices2")->toolTip(), notice);
-    EXPECT_TRUE(notice.startsWith(combo("Devices2")->placeholderText().chopped(1)))
-        << combo("Devices2")->placeholderText().toStdString();
+    // Too long for the list, it shows in short with both ends of the output's name.
+    const QString shown = combo("Devices2")->placeholderText();
+    EXPECT_TRUE(shown.startsWith("Default output: \"Q") && shown.endsWith("ne\" gone"))
+        << shown.toStdString();
     EXPECT_EQ(widget<QPushButton>("Generate2")->text(), "Silence Aural Rendering");
     EXPECT_TRUE(form->player(2).isPlaying());
     // device.cfg still names it.

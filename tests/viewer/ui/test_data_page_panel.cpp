@@ -461,6 +461,29 @@ TEST_F(DataPagePanelTest, AReadoutAtALogicalColumnReadsTheSameAtEveryWindowScale
     }
 }
 
+// The chart view's grey band covers the strip's frequency scale and ticks at every window size,
+// with the fundamental line on it.
+TEST_F(DataPagePanelTest, TheChartsGreyBandCoversTheFrequencyScaleAtEveryWindowSize) {
+    open();
+    QTest::mouseClick(child<QPushButton>("SpectraType(2)"), Qt::LeftButton);
+    const QWidget* band = child<QWidget>("BlankScale");
+    const QWidget* panel = &form.dataPage();
+    for (const QSize size : {QSize(1280, 1024), QSize(1920, 1080), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.logicalLayout().logicalGeometry(band), QRect(80, 522, 641, 18));
+        for (int i = 0; i < 7; ++i) {
+            const QLabel* scale = child<QLabel>(QStringLiteral("SpectraFreq(%1)").arg(i).toLatin1());
+            const QWidget* onTop = panel->childAt(scale->geometry().center());
+            EXPECT_TRUE(onTop == band || onTop == child<QLabel>("Fundamental")) << i;
+            const QPoint tick =
+                form.logicalLayout().logicalToWidget(panel, QPointF(104 + 100 * i, 523)).toPoint();
+            EXPECT_TRUE(band->geometry().contains(tick)) << i;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

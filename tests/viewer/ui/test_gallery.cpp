@@ -52,7 +52,7 @@ class GalleryTest : public ::testing::Test {
         outside = folder.path() / "outside.png";
         writePicture(outside, 'g');
         test::writeFile(folder.path() / "not a picture.png", {1, 2, 3});
-        const std::string visuals = "aB\r\nbb\r\nbq\r\nAA\r\nm" + outside.string() + "\r\nn" +
+        const std::string visuals = "aB\r\nbb\r\nbq\r\nAA\r\n9g\r\nm" + outside.string() + "\r\nn" +
                                     (folder.path() / "missing.png").string() + "\r\no" +
                                     (folder.path() / "not a picture.png").string() + "\r\n";
         test::writeFile(temp.root().source() / "visuals.txt", {visuals.begin(), visuals.end()});
@@ -273,10 +273,47 @@ TEST_F(GalleryTest, ShortcutsInPresentationFollowTheLastEntryForTheirKey) {
         EXPECT_EQ(matrix()->picture(), shown) << key;
     }
 
+    // "Data Page" goes under the curtain and comes back with it at once, not at the next tick.
+    QPushButton* showData = window->findChild<QPushButton*>("ShowData");
+    EXPECT_FALSE(showData->isVisible());
     QTest::mouseClick(matrix(), Qt::LeftButton);
     EXPECT_FALSE(gallery().presentation);
     EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
     EXPECT_EQ(matrix()->geometry(), QRect(22, 22, 512, 512));
+    EXPECT_TRUE(showData->isVisible());
+}
+
+// The summary chart by its key after a secondary pick: the title keeps the matrix's name, as it
+// does for any picture it has no name for, and names the chart beside it; the chart, shrunk into
+// the 256-pixel view, shows whole at its own size in the view's tool tip.
+TEST_F(GalleryTest, TheSummaryChartByItsKeyIsNamedBesideTheTitleAndShownWholeInTheToolTip) {
+    const fs::path chart = VoicingFiles::of(temp.root(), "V").picture('g');
+    QImage big(789, 530, QImage::Format_RGB32);
+    big.fill(Qt::darkBlue);
+    ASSERT_TRUE(big.save(QString::fromStdString(chart.string())));
+    QTest::mouseClick(view("Selector(9)"), Qt::RightButton);
+    ASSERT_EQ(matrix()->geometry(), QRect(150, 150, 256, 256));
+    EXPECT_EQ(matrix()->toolTip(), "Imaginary Chromaphase Matrix");
+
+    QTest::keyClick(window.get(), '9');
+    EXPECT_EQ(matrix()->picture().size(), QSize(789, 530));
+    EXPECT_EQ(matrix()->geometry(), QRect(150, 150, 256, 256));
+    EXPECT_EQ(label("Selectee"), "Imaginary Chromaphase Matrix");
+    EXPECT_EQ(label("Orientation"), "Orientation: (x/y)");
+    EXPECT_EQ(label("Contrast"), "Depth: 0.00");
+    EXPECT_EQ(window->findChild<QLabel*>("Selectee")->toolTip(), "Shown: Summary chart");
+    EXPECT_EQ(matrix()->accessibleName(), "Summary chart");
+    const QString tip = matrix()->toolTip();
+    EXPECT_TRUE(tip.startsWith("<p>Summary chart</p><img src=\"file://") && tip.contains("V (g).png"))
+        << tip.toStdString();
+
+    // A primary pick names its matrix alone; at twice the size the 512-pixel view shows the chart
+    // larger than its own size, and the tool tip only names it.
+    window->resize(1600, 1200);
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    EXPECT_EQ(window->findChild<QLabel*>("Selectee")->toolTip(), "");
+    QTest::keyClick(window.get(), '9');
+    EXPECT_EQ(matrix()->toolTip(), "Summary chart");
 }
 
 struct WindowSize {

@@ -53,6 +53,12 @@ std::string deviceNotice(const DeviceList& list, bool fallenBack) {
     return {};
 }
 
+std::string shortDeviceNotice(const std::string& missing, bool fallenBack) {
+    if (!missing.empty()) return "Default output: \"" + missing + "\" gone";
+    if (fallenBack) return "Default output: chosen output gone";
+    return {};
+}
+
 void OutputsChanged(DeviceLists& lists, const std::vector<std::string>& present,
                     const SetDeviceFn& setDevice) {
     for (const int channel : {2, 3}) {

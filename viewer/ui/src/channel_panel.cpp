@@ -14,8 +14,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 namespace quenmoor {
 
@@ -215,21 +213,29 @@ void ChannelPanel::sync() {
                                                        : QString::fromStdString(channel_.playProblem));
 }
 
-void ChannelPanel::syncDevices(const std::vector<std::string>& entries, int chosen, const std::string& note) {
+void ChannelPanel::syncDevices(const DeviceList& list, bool fallenBack) {
     if (!devices_) return;
     const QSignalBlocker blocker(devices_);
-    showEntries(devices_, entries);
-    devices_->setCurrentIndex(chosen);
-    // Without a choice the list shows the notice in its own face, cut to the room it has; the tool
-    // tip holds it whole.
-    const QString notice = QString::fromStdString(note);
-    QStyleOptionComboBox option;
-    option.initFrom(devices_);
-    const int room =
-        devices_->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, devices_)
-            .width();
-    devices_->setPlaceholderText(devices_->fontMetrics().elidedText(notice, Qt::ElideRight, room));
+    showEntries(devices_, list.entries);
+    devices_->setCurrentIndex(list.chosen);
+    const QString notice = QString::fromStdString(deviceNotice(list, fallenBack));
+    const int room = textRoom(devices_);
+    const QFontMetrics metrics = devices_->fontMetrics();
+    QString shown = notice;
+    if (metrics.horizontalAdvance(notice) > room) {
+        // In short, a description too long for the rest shortened in its middle, so that what is
+        // heard and both ends of the name show.
+        const auto shortened = [&](const QString& name) {
+            return QString::fromStdString(shortDeviceNotice(name.toStdString(), fallenBack));
+        };
+        const QString missing = QString::fromStdString(list.missing);
+        const int frame = metrics.horizontalAdvance(shortened(QStringLiteral("x"))) -
+                          metrics.horizontalAdvance(QStringLiteral("x"));
+        shown = missing.isEmpty()
+                    ? shortened({})
+                    : shortened(metrics.elidedText(missing, Qt::ElideMiddle, std::max(0, room - frame)));
+    }
+    devices_->setPlaceholderText(metrics.elidedText(shown, Qt::ElideRight, room));
     devices_->setToolTip(notice);
 }
 

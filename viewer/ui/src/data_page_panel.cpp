@@ -238,11 +238,18 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         return quenmoor::askSaveFile(this, state_.program.root, kind, caption, name, filter);
     };
     askReferencePitch = [this](double current) -> std::optional<double> {
-        bool ok = false;
-        const double hz = QInputDialog::getDouble(this, QStringLiteral("Reference pitch"),
-                                                  QStringLiteral("A4 in Hz (415 to 466):"), current,
-                                                  kLowestReferencePitch, kHighestReferencePitch, 1, &ok);
-        return ok ? std::optional<double>(hz) : std::nullopt;
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("ReferencePitchDialog"));
+        dialog.setWindowTitle(QStringLiteral("Reference pitch"));
+        dialog.setLabelText(QStringLiteral("A4 in Hz (415 to 466):"));
+        dialog.setInputMode(QInputDialog::DoubleInput);
+        dialog.setDoubleRange(kLowestReferencePitch, kHighestReferencePitch);
+        dialog.setDoubleDecimals(1);
+        dialog.setDoubleValue(current);
+        // The spin box alone would make the dialog narrower than its title.
+        fitTitle(&dialog);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.doubleValue();
     };
     showHarmonicSeries = [this](int rootBin, std::optional<double> sungPitchHz) {
         HarmonicSeriesWindow window(harmonicsFile(state_.program.root), rootBin, state_.dataPage.page.spectra,

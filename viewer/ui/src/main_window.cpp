@@ -27,7 +27,6 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,11 +148,13 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
     catalogueList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(catalogueList_, &QWidget::customContextMenuRequested, this, &MainWindow::showCatalogueMenu);
     askVoicingName = [this](const QString& current) {
-        bool ok = false;
-        const QString name = QInputDialog::getText(
-            this, QStringLiteral("Rename voicing"),
-            QStringLiteral("New name of the voicing \"%1\":").arg(current), QLineEdit::Normal, current, &ok);
-        return ok ? name : QString();
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("RenameDialog"));
+        dialog.setWindowTitle(QStringLiteral("Rename voicing"));
+        dialog.setLabelText(QStringLiteral("New name of the voicing \"%1\":").arg(current));
+        dialog.setTextValue(current);
+        fitTitle(&dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     };
     catalogueSettle_ = new QTimer(this);
     catalogueSettle_->setSingleShot(true);
@@ -291,8 +292,12 @@ void MainWindow::startUp() {
 void MainWindow::syncCatalogue() {
     fillCombo(catalogueList_, state_.catalogue.listings, state_.catalogue.listingsChosen);
     catalogueList_->setEnabled(!state_.catalogue.loading);
-    // The loaded voicing's note, where it covers nothing.
-    catalogueList_->setToolTip(QString::fromStdString(sungPitchReadoutOf(state_)));
+    // The loaded voicing's note, where it covers nothing; and its name when the list cuts it short.
+    QString tip = QString::fromStdString(sungPitchReadoutOf(state_));
+    const QString shown = catalogueList_->currentText();
+    if (catalogueList_->fontMetrics().horizontalAdvance(shown) > textRoom(catalogueList_))
+        tip = tip.isEmpty() ? shown : shown + QLatin1Char('\n') + tip;
+    catalogueList_->setToolTip(tip);
     processButton_->setEnabled(state_.catalogue.processingEnabled && !state_.catalogue.loading);
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);
@@ -310,8 +315,7 @@ void MainWindow::syncCatalogue() {
 void MainWindow::syncDevices() {
     for (int c = 2; c <= 3; ++c) {
         const DeviceList& list = state_.devices.of(c);
-        channelPanel(c).syncDevices(list.entries, list.chosen,
-                                    deviceNotice(list, player(c).fallenBackToDefault()));
+        channelPanel(c).syncDevices(list, player(c).fallenBackToDefault());
     }
 }
 
@@ -525,6 +529,8 @@ void MainWindow::connectGallery() {
         TogglePresentation(state_);
         syncGallery();
         syncCatalogue();
+        // "Data Page" comes back with the curtain's going, not at the next tick.
+        syncDataPage();
     });
     connect(g, &GalleryPanel::resizeClicked, this, [this](bool checked) {
         ResizeClicked(state_, checked);

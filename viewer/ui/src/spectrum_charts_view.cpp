@@ -6,10 +6,18 @@
 
 namespace quenmoor {
 
+namespace {
+
+// The grey band's place under the strip; the chart view grows it to cover the frequency scale.
+constexpr QRect kBlankScale(80, 522, 641, 1);
+
+} // namespace
+
 SpectrumChartsView::SpectrumChartsView(QWidget* panel, DataPageState& page, QWidget* phaseLinear)
     : QObject(panel), page_(page), phaseLinear_(phaseLinear) {
     blankScale_ = new QWidget(panel);
-    blankScale_->setGeometry(80, 522, 641, 1);
+    blankScale_->setObjectName(QStringLiteral("BlankScale"));
+    blankScale_->setGeometry(kBlankScale.x(), kBlankScale.y(), kBlankScale.width(), 1);
     blankScale_->setAutoFillBackground(true);
     QPalette grey = blankScale_->palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -25,6 +33,7 @@ SpectrumChartsView::SpectrumChartsView(QWidget* panel, DataPageState& page, QWid
     octaveChart_->move(2, 2);
 
     fundamental_ = new QLabel(panel);
+    fundamental_->setObjectName(QStringLiteral("Fundamental"));
     fundamental_->setGeometry(80, 524, 641, 17);
     fundamental_->setAlignment(Qt::AlignCenter);
     fundamental_->setAttribute(Qt::WA_TranslucentBackground);
@@ -73,7 +82,9 @@ void SpectrumChartsView::syncVisibility() {
     phaseMap_->setVisible(state.phaseMapVisible);
     if (phaseLinear_) phaseLinear_->setVisible(state.phaseLinearVisible);
     octaveChart_->setVisible(state.octaveChartVisible);
-    blankScale_->resize(blankScale_->width(), state.blankScaleHeight);
+    // Placed whole in the panel's own 800 × 557 coordinates: a scaled window gives the band its
+    // scaled size, whereas a resize from its scaled width would move it off the page.
+    blankScale_->setGeometry(kBlankScale.x(), kBlankScale.y(), kBlankScale.width(), state.blankScaleHeight);
     blankScale_->raise();
     fundamental_->setText(QString::fromStdString(state.fundamentalCaption));
     fundamental_->setVisible(state.fundamentalVisible);

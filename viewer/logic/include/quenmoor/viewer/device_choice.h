@@ -34,6 +34,10 @@ DeviceList followOutputs(const DeviceList& list, const std::vector<std::string>&
 // (fallenBack, the player's own report). Empty when the channel plays where the user chose. It
 // starts with what is heard, since a narrow list shows only the start.
 std::string deviceNotice(const DeviceList& list, bool fallenBack);
+// The same in short, for a list too narrow for the whole notice: Default output: "<description>"
+// gone, with the description as given (a caller may shorten it), or Default output: chosen output
+// gone. Empty when deviceNotice is.
+std::string shortDeviceNotice(const std::string& missing, bool fallenBack);
 
 struct DeviceLists {
     DeviceList secondary; // Devices2

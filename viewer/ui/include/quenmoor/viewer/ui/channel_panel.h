@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quenmoor/viewer/device_choice.h"
+
 #include "quenmoor/rendering/rendering_channels.h"
 
 #include <QWidget>
@@ -49,7 +51,10 @@ class ChannelPanel : public QWidget {
     // Copies the channel's state, and for channels 2 and 3 the device list, onto the controls.
     // Signals are blocked meanwhile: only user actions run handlers.
     void sync();
-    void syncDevices(const std::vector<std::string>& entries, int chosen, const std::string& note);
+    // Without a choice the list shows where the channel plays instead (fallenBack: the player's own
+    // report that the chosen output went away), whole when it fits, else in short; its tool tip
+    // holds it whole.
+    void syncDevices(const DeviceList& list, bool fallenBack);
     // Jump2, Jump3 or Return1, enabled once start-up has run.
     void syncNavigation(bool enabled);
 
