@@ -9,7 +9,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace quenmoor {
 
@@ -64,11 +66,21 @@ void stretchInto(SampleBlock& o, const RenderingSignal& w, std::size_t divisorIn
     }
 }
 
+// Writes the rendering whole or not at all: a fresh header, so that a missing or damaged installed
+// file cannot make it play at the wrong pitch, then the data, then whatever a longer file held beyond
+// it, as a write in place would have left it.
 void writeRenderingFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
-    // The installation provides these files, but a missing or damaged one would otherwise play at
-    // the wrong pitch or not at all.
-    ensureWavHeader(path, kChannels, kFrameRate, kBitsPerSample, static_cast<std::uint32_t>(data.size()));
-    writeBytesAt(path, kDataOffset, data);
+    const auto header =
+        canonicalWavHeader(kChannels, kFrameRate, kBitsPerSample, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > bytes.size()) {
+        const auto beyond = readBytesAt(path, bytes.size(), static_cast<std::size_t>(size - bytes.size()));
+        bytes.insert(bytes.end(), beyond.begin(), beyond.end());
+    }
+    writeRemadeFile(path, bytes);
 }
 
 struct PassResult {

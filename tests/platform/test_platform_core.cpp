@@ -319,22 +319,6 @@ TEST(WavHeader, IsTheCanonical44Bytes) {
     EXPECT_EQ(readLE16(&phone[32]), 1u);
 }
 
-TEST(WavHeader, EnsuringRewritesOnlyTheHeader) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "n.wav";
-    std::vector<std::uint8_t> bytes(44 + 8, 0xAB);
-    test::writeFile(path, bytes);
-    ensureWavHeader(path, 2, 32000, 16, 8);
-    const auto after = readWholeFile(path);
-    ASSERT_EQ(after.size(), bytes.size());
-    const auto header = canonicalWavHeader(2, 32000, 16, 8);
-    EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin()));
-    EXPECT_TRUE(std::all_of(after.begin() + 44, after.end(), [](auto b) { return b == 0xAB; }));
-    const auto time = fs::last_write_time(path);
-    ensureWavHeader(path, 2, 32000, 16, 8); // already right: left alone
-    EXPECT_EQ(fs::last_write_time(path), time);
-}
-
 TEST(Random, StartsFromTheFixedSeed) {
     Random random;
     EXPECT_EQ(random.state(), 327680u);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -356,7 +358,7 @@ TEST(RenderingFiles, HeadersDeclareTwoChannels32000HzAndEachStretchedLength) {
     }
 }
 
-TEST(RenderingFiles, ForeignHeadersAreReplacedAndCorrectFilesKeepTheirTrailingBytes) {
+TEST(RenderingFiles, ForeignHeadersAreReplacedTrailingBytesKeptAndEachFileReplacedWhole) {
     TempRoot temp;
     ensureInstalledLayout(temp.root(), renderingLayoutFiles(temp.root()));
     const auto unit = renderingPath(temp.root(), 'c', 0);   // foreign header: mono 8000 Hz
@@ -370,8 +372,12 @@ TEST(RenderingFiles, ForeignHeadersAreReplacedAndCorrectFilesKeepTheirTrailingBy
     const std::vector<std::uint8_t> trailer{'L', 'I', 'S', 'T', 9, 8, 7};
     longer.insert(longer.end(), trailer.begin(), trailer.end());
     test::writeFile(thrice, longer);
+    // A reader that holds the old file keeps reading it whole: the new one takes its name at once.
+    std::ifstream held(thrice, std::ios::binary);
 
     ComputeRendering(noisySpectrum(), 100, 200, 'c', temp.root());
+    const std::vector<std::uint8_t> heldBytes{std::istreambuf_iterator<char>(held), {}};
+    EXPECT_EQ(heldBytes, longer);
 
     for (std::size_t divisor : {0u, 1u, 2u, 3u}) {
         const auto path = renderingPath(temp.root(), 'c', divisor);

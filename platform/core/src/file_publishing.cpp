@@ -224,8 +224,7 @@ void TemporaryFile::truncate(std::uint64_t size) {
 #endif
 }
 
-void TemporaryFile::flushAndClose() {
-    const bool flush = !flushedByOwner(folder_);
+void TemporaryFile::close(bool flush) {
 #ifndef _WIN32
     if (flush && ::fsync(fd_) != 0) throw FileError("flush to the disk", path_, lastError());
 #else
@@ -237,7 +236,7 @@ void TemporaryFile::flushAndClose() {
 }
 
 std::string TemporaryFile::publish(const std::function<std::string(int)>& nameFor) {
-    flushAndClose();
+    close(!flushedByOwner(folder_));
     for (int number = 1;; ++number) {
         const std::string name = nameFor(number);
         if (renameWithoutReplacing(path_, folder_ / name)) {
@@ -249,13 +248,13 @@ std::string TemporaryFile::publish(const std::function<std::string(int)>& nameFo
     }
 }
 
-void TemporaryFile::replace(const fs::path& target) {
-    flushAndClose();
+void TemporaryFile::replace(const fs::path& target, bool flush) {
+    close(flush && !flushedByOwner(folder_));
     std::error_code ec;
     fs::rename(path_, target, ec);
     if (ec) throw FileError("replace", target, ec.message());
     published_ = true;
-    if (!flushedByOwner(target.parent_path())) syncFolder(target.parent_path());
+    if (flush && !flushedByOwner(target.parent_path())) syncFolder(target.parent_path());
 }
 
 void FlushedByOwner::add(const fs::path& folder) {

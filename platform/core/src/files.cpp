@@ -148,9 +148,7 @@ fs::path linkedTarget(const fs::path& path) {
     return target.has_parent_path() ? target : fs::path(".") / target;
 }
 
-} // namespace
-
-void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+void writeWhole(const fs::path& path, std::span<const std::uint8_t> bytes, bool flush) {
     const fs::path target = linkedTarget(path);
     std::error_code ec;
     const fs::file_status old = fs::status(target, ec);
@@ -162,10 +160,20 @@ void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
         TemporaryFile temporary(target.parent_path(), "whole");
         temporary.append(bytes);
         if (fs::is_regular_file(old)) fs::permissions(temporary.path(), old.permissions(), ec);
-        temporary.replace(target);
+        temporary.replace(target, flush);
     } catch (const FileError& e) {
         throw FileError(e.operation(), path, e.reason());
     }
+}
+
+} // namespace
+
+void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    writeWhole(path, bytes, true);
+}
+
+void writeRemadeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    writeWhole(path, bytes, false);
 }
 
 void copyFileReplacing(const fs::path& from, const fs::path& to) {

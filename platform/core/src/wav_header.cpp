@@ -34,15 +34,4 @@ std::vector<std::uint8_t> silentWavFile(int channels, int sampleRate, int bitsPe
     return bytes;
 }
 
-void ensureWavHeader(const std::filesystem::path& path, int channels, int sampleRate, int bitsPerSample,
-                     std::uint32_t dataBytes) {
-    const auto header = canonicalWavHeader(channels, sampleRate, bitsPerSample, dataBytes);
-    if (std::filesystem::exists(path)) {
-        const auto current = readBytesAt(path, 0, header.size());
-        if (current.size() == header.size() && std::equal(current.begin(), current.end(), header.begin()))
-            return;
-    }
-    writeBytesAt(path, 0, header);
-}
-
 } // namespace quenmoor

@@ -41,11 +41,13 @@ class TemporaryFile {
     void appendContentsOf(const std::filesystem::path& source);
     // Publishes under nameFor(1), else nameFor(2) … the first name not taken; returns it.
     std::string publish(const std::function<std::string(int)>& nameFor);
-    // Puts the file in place of target, replacing it whole.
-    void replace(const std::filesystem::path& target);
+    // Puts the file in place of target, replacing it whole. Unless flush is false, the file and
+    // then its folder are flushed to the disk first; without it a reader still sees the old file or
+    // the new one whole, but a power cut may leave the old.
+    void replace(const std::filesystem::path& target, bool flush = true);
 
   private:
-    void flushAndClose();
+    void close(bool flush);
 
     std::filesystem::path folder_;
     std::filesystem::path path_;

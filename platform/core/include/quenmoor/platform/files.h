@@ -49,6 +49,10 @@ void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset,
 // A caller that must order several files (a voicing folder's commit) flushes the folder that holds
 // them with syncFolder (file_publishing.h) after its own renames.
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// The same for a file the program remakes whenever it is needed (a channel's renderings): a reader
+// still sees the old file or the new one whole, but nothing is flushed to the disk, so a power cut
+// may leave the old one. Spares a flush of the disk per file where the user waits for sound.
+void writeRemadeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Copies a file, replacing the target when it exists.
 void copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
