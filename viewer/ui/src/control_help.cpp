@@ -88,7 +88,10 @@ QString kindOf(const QString& objectName) {
 QString controlHelp(const QString& objectName) {
     for (const QString& name : {objectName, kindOf(objectName)})
         for (const Help& help : kHelp)
-            if (name == QLatin1String(help.name)) return QString::fromUtf8(help.text);
+            if (name == QLatin1String(help.name))
+                // As rich text, so that the tool tip wraps its sentences rather than running across
+                // the screen.
+                return QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(help.text).toHtmlEscaped());
     return {};
 }
 
