@@ -359,13 +359,18 @@ QImage ImageView::displayImage() const {
     out.fill(Qt::black);
     QImage shown = picture();
     if (!shown.isNull() && shownColours_) {
-        // A picture holds few colours: each is mapped once.
+        // A picture holds few colours, mostly in runs: each is mapped once, and a run looked up once.
         QHash<QRgb, QRgb> mapped;
+        QRgb from = 0, to = shownColours_(0);
         for (int y = 0; y < shown.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
             for (int x = 0; x < shown.width(); ++x) {
-                const auto known = mapped.constFind(row[x]);
-                row[x] = known != mapped.constEnd() ? *known : *mapped.insert(row[x], shownColours_(row[x]));
+                if (row[x] != from) {
+                    from = row[x];
+                    const auto known = mapped.constFind(from);
+                    to = known != mapped.constEnd() ? *known : *mapped.insert(from, shownColours_(from));
+                }
+                row[x] = to;
             }
         }
     }
