@@ -43,14 +43,20 @@ SpectrumChartsView::SpectrumChartsView(QWidget* panel, DataPageState& page, QWid
 
 void SpectrumChartsView::spectraTypeClicked(int index) {
     const auto view = static_cast<SpectraView>(index);
-    const auto yield = [this, view] {
-        // The surface being drawn anew shows empty while events run.
-        if (view == SpectraView::Polar && page_.views.polar.octaveLines.empty()) {
+    bool cleared = false;
+    const auto yield = [this, view, &cleared] {
+        // The surface being drawn anew shows empty while events run. Cleared once: a second clear
+        // would only paint the same empty surface again, a frame the X server must take in turn.
+        if (!cleared && view == SpectraView::Polar && page_.views.polar.octaveLines.empty()) {
             octaveMap_->clear();
             phaseMap_->clear();
             phaseMap_->setOverlay(phaseMapDecorations());
+            cleared = true;
         }
-        if (view == SpectraView::Chart && page_.views.chart.drawing.texts.empty()) octaveChart_->clear();
+        if (!cleared && view == SpectraView::Chart && page_.views.chart.drawing.texts.empty()) {
+            octaveChart_->clear();
+            cleared = true;
+        }
         syncVisibility();
         QCoreApplication::processEvents();
     };
