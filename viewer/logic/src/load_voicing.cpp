@@ -4,7 +4,11 @@
 #include "quenmoor/rendering/rendering_computation.h"
 
 #include <exception>
+#include <future>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,35 @@ bool rebuildReinforcement(const fs::path& noise, const RootFolder& root, std::st
     return true;
 }
 
+// What loading reads and writes apart from the pictures: the spectrum with its sung pitch and
+// figures of merit, and the reinforcement renderings rebuilt from the noise file.
+struct VoicingData {
+    std::vector<Complex> spectrum;
+    std::optional<SungPitch> sungPitch;
+    FiguresOfMerit figures;
+    bool reinforcementAvailable = false;
+    std::string notices;
+};
+
+VoicingData readVoicingData(const RootFolder& root, const std::string& name) {
+    VoicingData data;
+    const fs::path spectrumFile = VoicingFiles::of(root, name).spectrum();
+    SpectrumReading reading = readVoicingSpectrum(spectrumFile);
+    addNotice(data.notices, spectrumNotice(spectrumFile, reading));
+    data.spectrum = std::move(reading.spectrum);
+    // Records a short file lacks are no part of the voice.
+    data.sungPitch =
+        estimateSungPitch(std::span(data.spectrum).subspan(1, static_cast<std::size_t>(reading.recordsRead)));
+    data.figures = figuresOfMerit(data.spectrum);
+
+    const fs::path noise = VoicingFiles::of(root, name).noise();
+    const int rate = readDeclaredSampleRate(noise);
+    // An 8000 Hz noise file, or one that cannot be read, leaves the reinforcement boxes as they are.
+    data.reinforcementAvailable =
+        rate != kNoReinforcementRate && rebuildReinforcement(noise, root, data.notices);
+    return data;
+}
+
 } // namespace
 
 void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
@@ -62,6 +95,12 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     if (hooks.yield) hooks.yield();
 
     call(hooks.resetChannels);
+
+    // Once the channels are silent their renderings may be rebuilt: the files are read and written
+    // on a thread of their own while this one loads the pictures, the two halves of the work on the
+    // two cores of a small machine. Nothing else touches those files meanwhile, and no window event
+    // runs before the results are taken, in the order below.
+    std::future<VoicingData> data = std::async(std::launch::async, readVoicingData, root, name);
 
     state.gallery.matrixEnabled = true;
     state.dataPage.enabled = true;
@@ -99,30 +138,16 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
         views->show(kDataPageView, VoicingFiles::of(root, name).picture('g'));
     }
 
-    std::string notices;
-    const fs::path spectrumFile = VoicingFiles::of(root, name).spectrum();
-    SpectrumReading reading = readVoicingSpectrum(spectrumFile);
-    addNotice(notices, spectrumNotice(spectrumFile, reading));
-    loaded.loadedSpectrum = std::move(reading.spectrum);
-    // Records a short file lacks are no part of the voice.
-    loaded.sungPitch = estimateSungPitch(
-        std::span(loaded.loadedSpectrum).subspan(1, static_cast<std::size_t>(reading.recordsRead)));
-
-    const FiguresOfMerit figures = figuresOfMerit(loaded.loadedSpectrum);
-    loaded.ratioText = ratioCaption(figures);
-    loaded.normText = normCaption(figures);
+    VoicingData read = data.get();
+    loaded.loadedSpectrum = std::move(read.spectrum);
+    loaded.sungPitch = read.sungPitch;
+    loaded.ratioText = ratioCaption(read.figures);
+    loaded.normText = normCaption(read.figures);
 
     call(hooks.resetDensities);
 
-    const fs::path noise = VoicingFiles::of(root, name).noise();
-    const int rate = readDeclaredSampleRate(noise);
-    // An 8000 Hz noise file, or one that cannot be read, leaves the reinforcement boxes as they are.
-    if (rate != kNoReinforcementRate && rebuildReinforcement(noise, root, notices)) {
-        call(hooks.resetReinforcement);
-        loaded.reinforcementAvailable = true;
-    } else {
-        loaded.reinforcementAvailable = false;
-    }
+    if (read.reinforcementAvailable) call(hooks.resetReinforcement);
+    loaded.reinforcementAvailable = read.reinforcementAvailable;
 
     call(hooks.hideDataPageViews);
 
@@ -130,7 +155,7 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     state.catalogue.blankerVisible = false;
     state.catalogue.loading = false;
     if (hooks.yield) hooks.yield();
-    if (!notices.empty()) showMessage(hooks.message, notices);
+    if (!read.notices.empty()) showMessage(hooks.message, read.notices);
 }
 
 } // namespace quenmoor
