@@ -195,6 +195,7 @@ TEST_F(DataPagePanelTest, AReferencePitchThatCannotBeKeptIsSaid) {
     std::vector<std::string> messages;
     form.hooks().message = [&](const std::string& text) { messages.push_back(text); };
     // A folder where the file goes; the file itself is there already, keeping the voicing shown.
+    form.waitForSettings();
     const fs::path settings = temp.root().source() / "quenmoor.ini";
     fs::remove(settings);
     fs::create_directories(settings);

@@ -58,7 +58,8 @@ void fillCombo(QComboBox* combo, const std::vector<std::string>& entries, int ch
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent), state_(program) {
+MainWindow::MainWindow(ProgramState& program, QWidget* parent)
+    : QWidget(parent), state_(program), lastVoicing_(std::make_unique<LastVoicingKeeper>(program.root)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Harmonic Experience"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -189,8 +190,9 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
         for (auto& player : players_) player->eject();
     };
     // Ends at once, without further clean-up; this also steps round a crash in Qt 6.4's PulseAudio
-    // clean-up at exit.
-    hooks_.endProgram = [] {
+    // clean-up at exit. The voicing shown last is kept first.
+    hooks_.endProgram = [this] {
+        waitForSettings();
         std::fflush(nullptr);
         std::_Exit(0);
     };
@@ -263,6 +265,10 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent) : QWidget(parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::waitForSettings() {
+    lastVoicing_->wait();
+}
+
 void MainWindow::setProcessingWindowFactory(ProcessingWindowFactory factory) {
     processingWindowFactory_ = std::move(factory);
     hooks_.openProcessingWindow = [this] {
@@ -306,7 +312,7 @@ void MainWindow::syncCatalogue() {
     emptyHint_->raise();
     if (!state_.loaded.voicingName.empty() && state_.loaded.voicingName != rememberedVoicing_) {
         rememberedVoicing_ = state_.loaded.voicingName;
-        saveLastVoicing(state_.program.root, rememberedVoicing_);
+        lastVoicing_->keep(rememberedVoicing_);
     }
     // In presentation the large view stands alone above the black curtain.
     if (state_.gallery.presentation) gallery_->raiseMatrix();

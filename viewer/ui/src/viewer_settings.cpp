@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 namespace quenmoor {
 
 namespace {
@@ -62,6 +64,23 @@ std::string loadLastVoicing(const RootFolder& root) {
 void saveLastVoicing(const RootFolder& root, const std::string& voicing) {
     QSettings settings = settingsOf(root);
     settings.setValue(QStringLiteral("catalogue/last_voicing"), QString::fromStdString(voicing));
+}
+
+LastVoicingKeeper::LastVoicingKeeper(RootFolder root) : root_(std::move(root)) {
+    // One thread: the writes are made in the order they were asked for.
+    writer_.setMaxThreadCount(1);
+}
+
+LastVoicingKeeper::~LastVoicingKeeper() {
+    wait();
+}
+
+void LastVoicingKeeper::keep(const std::string& voicing) {
+    writer_.start([root = root_, voicing] { saveLastVoicing(root, voicing); });
+}
+
+void LastVoicingKeeper::wait() {
+    writer_.waitForDone();
 }
 
 QString lastSaveFolder(const RootFolder& root, const QString& kind) {

@@ -24,6 +24,7 @@ class ChannelPanel;
 class DataPagePanel;
 class LogicalLayout;
 class GalleryPanel;
+class LastVoicingKeeper;
 class OutputWatch;
 class SoundPlayer;
 
@@ -71,6 +72,9 @@ class MainWindow : public QWidget {
 
     // Start-up: runs once, after the window is shown.
     void startUp();
+    // Returns once the voicing shown last is written to the settings file, which is done on a thread
+    // of its own; exit waits for it too.
+    void waitForSettings();
 
     // Each copies one part of the state onto its panel's widgets; syncAll copies every part.
     void syncCatalogue();
@@ -134,6 +138,7 @@ class MainWindow : public QWidget {
     std::string rememberedVoicing_;                // the voicing kept as shown last
     QString versionLine_;
     bool highContrastShown_ = false; // what the summary chart view was last given
+    std::unique_ptr<LastVoicingKeeper> lastVoicing_;
 };
 
 } // namespace quenmoor

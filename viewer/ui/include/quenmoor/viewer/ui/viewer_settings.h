@@ -4,6 +4,7 @@
 #include "quenmoor/platform/root_folder.h"
 
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <string>
@@ -29,6 +30,24 @@ void saveHighContrast(const RootFolder& root, bool on, const MessageFn& message 
 // The voicing shown last, to show again at the next start; empty when none is kept.
 std::string loadLastVoicing(const RootFolder& root);
 void saveLastVoicing(const RootFolder& root, const std::string& voicing);
+
+// Keeps the voicing shown last on a thread of its own, one write after the other, so that showing a
+// voicing never waits for the settings file to reach the disk. wait() returns once every write asked
+// for has been made; destruction waits as well.
+class LastVoicingKeeper {
+  public:
+    explicit LastVoicingKeeper(RootFolder root);
+    ~LastVoicingKeeper();
+    LastVoicingKeeper(const LastVoicingKeeper&) = delete;
+    LastVoicingKeeper& operator=(const LastVoicingKeeper&) = delete;
+
+    void keep(const std::string& voicing);
+    void wait();
+
+  private:
+    RootFolder root_;
+    QThreadPool writer_;
+};
 
 // The folder the dialog of that kind last saved into; the root folder the first time.
 QString lastSaveFolder(const RootFolder& root, const QString& kind);
