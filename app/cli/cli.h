@@ -91,6 +91,9 @@ ValueOptions takeValueOptions(const std::vector<std::string>& args,
 // The reference pitch of A4 in "--pitch HZ", 415 to 466 (440 without the option); nothing, after
 // saying so, for anything else.
 std::optional<double> pitchOption(const ValueOptions& options, CliContext& context);
+// The reference pitch a command names notes at: the one in "--pitch HZ" (already read as chosen),
+// else the one the windows keep in the root folder's quenmoor.ini, else 440.
+double namingPitch(const ValueOptions& options, double chosen, const RootFolder& root);
 
 // A name or path as one field of a tab-separated line: a backslash, tab, line feed or carriage
 // return in it is written as \\, \t, \n or \r, so that every line keeps its fields.

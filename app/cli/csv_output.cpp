@@ -5,6 +5,7 @@
 
 #include "quenmoor/analysis/note_names.h"
 #include "quenmoor/platform/files.h"
+#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/viewer/data_page_opening.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
@@ -45,6 +46,11 @@ std::optional<double> pitchOption(const ValueOptions& options, CliContext& conte
         return hz;
     context.err << context.program << ": --pitch takes 415 to 466 Hz, not \"" << text << "\"\n";
     return std::nullopt;
+}
+
+double namingPitch(const ValueOptions& options, double chosen, const RootFolder& root) {
+    if (!options.value("--pitch").empty()) return chosen;
+    return clampedReferencePitch(storedReferencePitch(root).value_or(kDefaultReferencePitch));
 }
 
 std::string tabField(const std::string& text) {

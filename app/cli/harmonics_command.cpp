@@ -22,7 +22,8 @@ constexpr const char* kUsageRest =
     " VOICING ROOTBIN [--out FILE] [--csv FILE] [--pitch HZ] [--root DIR]\n"
     "\n"
     "Writes the harmonic series table of bin ROOTBIN (frequency ROOTBIN x 0.9765625 Hz) of the voicing's\n"
-    "spectrum, byte for byte as the data page writes it, and prints the caption of its window.\n"
+    "spectrum, byte for byte as the data page writes it, and prints the caption of its window with the\n"
+    "root's nearest note.\n"
     "\n"
     "  --out FILE  write the table to FILE (default: harmonics.txt in the root's !source folder)\n"
     "  --csv FILE  write the table's values unformatted as CSV instead (\"-\": standard output), one\n"
@@ -31,7 +32,8 @@ constexpr const char* kUsageRest =
     "              harmonic is 1/n for a subharmonic, 1 for the root, n for an overtone; bin counts as\n"
     "              ROOTBIN does (bin x 0.9765625 Hz); note is the nearest equal-tempered note, cents\n"
     "              its signed offset rounded to 0.1\n"
-    "  --pitch HZ  the reference pitch of A4 for the CSV's notes, 415 to 466 (default 440)\n"
+    "  --pitch HZ  the reference pitch of A4 for the notes, 415 to 466 (default: the one the windows\n"
+    "              keep in the root's quenmoor.ini, else 440)\n"
     "  --root DIR  use DIR as the root folder (default: QUENMOOR_ROOT, else ~/Quenmoor)\n"
     "  --help      show this text\n"
     "\n"
@@ -73,7 +75,8 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) 
     }
     const std::optional<DerivedSpectra> spectra = readCataloguedSpectrum(words, voicing, context);
     if (!spectra) return 2;
-    if (!csv.empty()) return writeCsv(harmonicsCsv(*spectra, rootBin, *pitch), csv, context);
+    const double referencePitch = namingPitch(options, *pitch, root);
+    if (!csv.empty()) return writeCsv(harmonicsCsv(*spectra, rootBin, referencePitch), csv, context);
     if (out.empty()) out = harmonicsFile(root);
     if (const std::string why = unwritableOutput(out); !why.empty()) {
         context.err << context.program << ": " << why << "\n";
@@ -86,7 +89,7 @@ int harmonicsCommand(const std::vector<std::string>& args, CliContext& context) 
         context.err << context.program << ": " << error.what() << "\n";
         return 1;
     }
-    context.out << harmonicsCaption(rootBin) << "\n";
+    context.out << harmonicsCaption(rootBin, referencePitch) << "\n";
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "commands.h"
 #include "report.h"
 
-#include "quenmoor/platform/qt/reference_pitch_setting.h"
 #include "quenmoor/version/program_version.h"
 #include "quenmoor/viewer/loaded_voicing.h"
 
@@ -73,10 +72,7 @@ int reportCommand(const std::vector<std::string>& args, CliContext& context) {
     const std::string notice = spectrumNotice(spectrumFile, reading);
     if (!notice.empty()) context.err << notice << "\n";
 
-    const double referencePitch =
-        options.value("--pitch").empty()
-            ? clampedReferencePitch(storedReferencePitch(root).value_or(kDefaultReferencePitch))
-            : *chosenPitch;
+    const double referencePitch = namingPitch(options, *chosenPitch, root);
     const ReportInput input{root, voicing, std::move(reading.spectrum), reading.recordsRead, referencePitch};
     JsonWriter report;
     report.beginObject();

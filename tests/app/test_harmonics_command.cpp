@@ -24,7 +24,7 @@ class HarmonicsCommandTest : public test::VoicingCommandTest {
 TEST_F(HarmonicsCommandTest, WritesTheWindowsTableAndPrintsItsCaption) {
     const test::ToolRun run = test::cli({"harmonics", "Low C", "12", "--root", root});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, " Harmonic Series for 11.718750Hz\n");
+    EXPECT_EQ(run.out, " Harmonic Series for 11.718750Hz \u00B7 F#-1 +23.3 \u00A2\n");
     EXPECT_EQ(fileText(harmonics), harmonicsFileBytes(deriveBins(spectrum), 12));
 
     const fs::path elsewhere = temp.root().root / "twelve.txt";

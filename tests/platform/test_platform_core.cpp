@@ -1,11 +1,12 @@
 // The Qt-free platform library: drawing surfaces and bitmap files, file helpers and listings, the
-// installed layout, WAV headers and the pinned random generator.
+// installed layout, WAV headers, the pinned random generator and the windows' scale.
 
 #include "quenmoor/platform/bitmap.h"
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/installed_layout.h"
 #include "quenmoor/platform/random.h"
 #include "quenmoor/platform/wav_header.h"
+#include "quenmoor/platform/window_scale.h"
 
 #include "test_support.h"
 #include "unprivileged_child.h"
@@ -352,4 +353,22 @@ TEST(Random, SkipMovesOnAsThatManyDrawsWould) {
     random.skip((1ull << 40) * 3 + 65539);
     remainder.skip(65539);
     EXPECT_EQ(random.state(), remainder.state());
+}
+
+TEST(WindowScale, TheLayoutShowsWholeAtTheSmallerRatio) {
+    const struct {
+        PixelExtent area;
+        double scale;
+        PixelExtent series; // a window for the harmonic series window's 700 × 384 at that scale
+    } cases[] = {{{800, 600}, 1.0, {700, 384}},
+                 {{1920, 1080}, 1.8, {1260, 692}},
+                 {{1280, 1024}, 1.6, {1120, 615}},
+                 {{1600, 1200}, 2.0, {1400, 768}},
+                 {{10, 10}, 0.05, {35, 20}}};
+    for (const auto& [area, scale, series] : cases) {
+        EXPECT_DOUBLE_EQ(fitScale(kMainLayout, area), scale) << area.width;
+        const PixelExtent window = windowExtent({700, 384}, fitScale(kMainLayout, area));
+        EXPECT_EQ(window, series) << area.width;
+        EXPECT_DOUBLE_EQ(fitScale({700, 384}, window), fitScale(kMainLayout, area)) << "shows at that scale";
+    }
 }

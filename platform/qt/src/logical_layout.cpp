@@ -1,6 +1,7 @@
 #include "quenmoor/platform/qt/logical_layout.h"
 
 #include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/window_scale.h"
 
 #include <QCheckBox>
 #include <QChildEvent>
@@ -71,8 +72,8 @@ double LogicalLayout::scaleOf(const QWidget* widget) {
 }
 
 QRect LogicalLayout::stage() const {
-    return QRect(origin_, QSize(static_cast<int>(std::lround(logicalSize_.width() * scale_)),
-                                static_cast<int>(std::lround(logicalSize_.height() * scale_))));
+    const PixelExtent extent = scaledExtent({logicalSize_.width(), logicalSize_.height()}, scale_);
+    return QRect(origin_, QSize(extent.width, extent.height));
 }
 
 QPoint LogicalLayout::toWindow(QPointF logical) const {
@@ -207,11 +208,8 @@ void LogicalLayout::fontChanged(QWidget* widget) {
 
 void LogicalLayout::rescale() {
     const QSize size = window_->size();
-    const double sx = static_cast<double>(size.width()) / logicalSize_.width();
-    const double sy = static_cast<double>(size.height()) / logicalSize_.height();
-    scale_ = std::max(0.05, std::min(sx, sy));
-    const QSize stageSize(static_cast<int>(std::lround(logicalSize_.width() * scale_)),
-                          static_cast<int>(std::lround(logicalSize_.height() * scale_)));
+    scale_ = fitScale({logicalSize_.width(), logicalSize_.height()}, {size.width(), size.height()});
+    const QSize stageSize = stage().size();
     origin_ = QPoint((size.width() - stageSize.width()) / 2, (size.height() - stageSize.height()) / 2);
     windowAppliedFont_ = scaledFont(windowLogicalFont_, scale_);
     applying_ = true;

@@ -125,6 +125,10 @@ TEST(Harmonics, ASilentRootOrVoicingShowsZerosNotNaN) {
 TEST(Harmonics, CaptionOfTheWindow) {
     EXPECT_EQ(harmonicsCaption(2000), " Harmonic Series for 1953.125000Hz");
     EXPECT_EQ(harmonicsCaption(1), " Harmonic Series for 0.976562Hz");
+    // The root's note follows, at the reference pitch.
+    EXPECT_EQ(harmonicsCaption(450, 440), " Harmonic Series for 439.453125Hz \u00B7 A4 \u22122.2 \u00A2");
+    EXPECT_EQ(harmonicsCaption(450, 415), " Harmonic Series for 439.453125Hz \u00B7 A#4 \u22120.9 \u00A2");
+    EXPECT_EQ(harmonicsCaption(0, 440), " Harmonic Series for 0.000000Hz");
 }
 
 TEST(Harmonics, TheWindowShowsTheFileLinesInUtf8) {

@@ -158,6 +158,62 @@ TEST(SpectrumStrip, PointersOutsideTheColumnsReadTheEdgeColumns) {
     EXPECT_EQ(readoutColumn(900), 800);
 }
 
+// A voice's partial at 439.453125 Hz (bin 450, in the column drawn at x 22 at "zoom") with a weaker
+// one in the column to its left (bin 437, 426.76 Hz) and another at bin 530, over a faint floor
+// and a 0 Hz bin that dwarfs them all.
+std::vector<Complex> partials() {
+    std::vector<Complex> spectrum =
+        spectrumWith({{1, {5, 0}}, {451, {0.6, -0.8}}, {438, {0.5, 0}}, {531, {0.3, 0}}});
+    for (int p = 2; p <= 16384; ++p)
+        if (spectrum[p].re == 0 && spectrum[p].im == 0) spectrum[p] = {0.001, 0};
+    return spectrum;
+}
+
+TEST(SpectrumStrip, ADoubleClickTakesTheStrongestBinWithinThreeColumns) {
+    DataPageState page = openedPage(partials());
+    const struct {
+        double x;
+        int bin;
+    } atZoom[] = {{19, 450},    {20, 450},   {21, 450}, {22, 450},
+                  {23, 450},    {24.7, 450}, {25, 450}, {18, 437}, // four columns left: the weaker partial
+                  {26, 530},                                       // four columns right: the next partial
+                  {0, 1},                                          // never the 0 Hz bin: the floor's lowest
+                  {791, 15760}, {-2, 1},     {900, 0}}; // the edges, and columns beyond the drawing
+    for (const auto& [x, bin] : atZoom) EXPECT_EQ(snappedRootBin(page.strip, page.spectra, x), bin) << x;
+
+    // At "20x" a column is one bin: two columns off the partial is two bins off it.
+    for (int i = 0; i < 3; ++i) SpectraZoomClicked(page);
+    ASSERT_EQ(page.strip.zoomCaption, "20x");
+    SpectraScrolled(page, 400); // column x shows bin 400 + x
+    EXPECT_EQ(snappedRootBin(page.strip, page.spectra, 52), 450);
+    EXPECT_EQ(snappedRootBin(page.strip, page.spectra, 54), 451);
+
+    OpenDataPage(page, spectrumWith({{1, {5, 0}}}));
+    EXPECT_EQ(snappedRootBin(page.strip, page.spectra, 22), 0);
+}
+
+TEST(SpectrumStrip, TheShortReadoutGivesNoteHzAndTheStripsPerCent) {
+    DataPageState page = openedPage(partials());
+    // The column one pixel right of the pointer, as the tool tip reads it.
+    const struct {
+        StripSurface surface;
+        const char* text;
+    } cases[] = {
+        {StripSurface::Magnitude, "A4 \u22122 \u00A2 \u00B7 439.5 Hz \u00B7 100.0%"},
+        {StripSurface::Phase, "A4 \u22122 \u00A2 \u00B7 439.5 Hz \u00B7 100.0%"},
+        {StripSurface::Real, "A4 \u22122 \u00A2 \u00B7 439.5 Hz \u00B7 +60.0%"},
+        {StripSurface::Imaginary, "A4 \u22122 \u00A2 \u00B7 439.5 Hz \u00B7 \u221280.0%"},
+    };
+    for (const auto& [surface, text] : cases)
+        EXPECT_EQ(pointerNoteReadout(page.strip.table, surface, 21, 440), text) << static_cast<int>(surface);
+    EXPECT_EQ(pointerNoteReadout(page.strip.table, StripSurface::Magnitude, 21, 415),
+              "A#4 \u22121 \u00A2 \u00B7 439.5 Hz \u00B7 100.0%");
+    // The floor reads a tenth of a per cent; a column never drawn has no note.
+    EXPECT_EQ(pointerNoteReadout(page.strip.table, StripSurface::Real, 100, 440),
+              "B6 \u22122 \u00A2 \u00B7 1972.7 Hz \u00B7 +0.1%");
+    EXPECT_EQ(pointerNoteReadout(openedPage(twoBins()).strip.table, StripSurface::Magnitude, 0, 440), "");
+}
+
 TEST(DataPage, ReopeningHidesTheMapsButLeavesAChartUp) {
     DataPageState page;
     OpenDataPage(page, twoBins());

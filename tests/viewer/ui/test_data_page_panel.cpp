@@ -156,7 +156,8 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
     DataPagePanel& page = form.dataPage();
     moveOver(strip(StripSurface::Magnitude), 2 + 99); // 1953.125 Hz
     EXPECT_TRUE(page.pointerNote()->isVisible());
-    EXPECT_EQ(page.pointerNote()->text(), QString::fromUtf8("B6 \u221220 \u00A2"));
+    EXPECT_EQ(page.pointerNote()->text(),
+              QString::fromUtf8("B6 \u221220 \u00A2 \u00B7 1953.1 Hz \u00B7 100.0%"));
     // The tool tip keeps its own text.
     EXPECT_EQ(strip(StripSurface::Real)->toolTip(), "real");
 
@@ -169,7 +170,8 @@ TEST_F(DataPagePanelTest, TheNoteAtThePointerFollowsTheReferencePitchAcrossARest
     EXPECT_EQ(menu->actions()[2]->text(), QString::fromUtf8("Reference pitch\u2026"));
     menu->actions()[2]->trigger();
     moveOver(strip(StripSurface::Magnitude), 2 + 99);
-    EXPECT_EQ(page.pointerNote()->text(), QString::fromUtf8("C7 \u221218 \u00A2"));
+    EXPECT_EQ(page.pointerNote()->text(),
+              QString::fromUtf8("C7 \u221218 \u00A2 \u00B7 1953.1 Hz \u00B7 100.0%"));
     // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the readout with the strips' menu.
     if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty()) {
         menu->popup(QPoint(0, 0));
@@ -241,8 +243,8 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
     form.dataPage().showHarmonicSeries = [&](int rootBin, std::optional<double>) { shownRoot = rootBin; };
     const fs::path file = temp.root().source() / "harmonics.txt";
     open();
-    QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 99, 40));
-    EXPECT_EQ(shownRoot, -1) << "no root before the pointer moved over a strip";
+    QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + 400, 40));
+    EXPECT_EQ(shownRoot, -1) << "no bin within three columns of the pointer";
     EXPECT_FALSE(fs::exists(file));
 
     moveOver(strip(StripSurface::Imaginary), 2 + 0); // column 2: bins 20 to 39
@@ -253,7 +255,8 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
               harmonicsFileBytes(form.state().dataPage.page.spectra, 24));
 
     HarmonicSeriesWindow window(file, 24, form.state().dataPage.page.spectra, 440, &form);
-    EXPECT_EQ(window.windowTitle(), " Harmonic Series for 23.437500Hz");
+    EXPECT_EQ(window.windowTitle(),
+              QString::fromUtf8(" Harmonic Series for 23.437500Hz \u00B7 F#0 +23.3 \u00A2"));
     EXPECT_EQ(window.size(), QSize(700, 384));
     const QStringList lines = window.table()->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3 + 7 + 128); // 24 has seven divisors below it
@@ -265,6 +268,100 @@ TEST_F(DataPagePanelTest, ADoubleClickWritesHarmonicsAndOpensTheSeriesWindow) {
                                                   kHarmonicsHeader[1] + "\n" + kHarmonicsHeader[2] + "\n");
     EXPECT_TRUE(window.table()->font().family() == "Courier New" ||
                 window.table()->font().family() == "Liberation Mono");
+
+    // The peak is drawn at x 100: a double click two columns either side of it takes it, whatever
+    // the pointer's readout chose.
+    for (const int x : {98, 102}) {
+        moveOver(strip(StripSurface::Magnitude), 2 + x);
+        shownRoot = -1;
+        QTest::mouseDClick(strip(StripSurface::Magnitude), Qt::LeftButton, {}, QPoint(2 + x, 40));
+        EXPECT_EQ(shownRoot, 2000) << x;
+    }
+    EXPECT_EQ(form.state().dataPage.page.strip.rootBin, 2000);
+}
+
+// The series window opens at the scale of the main window it comes from, as maximised on a
+// 1920 × 1080 and on a 1280 × 1024 screen.
+TEST_F(DataPagePanelTest, TheSeriesWindowOpensAtTheMainWindowsScale) {
+    open();
+    const fs::path file = temp.root().source() / "harmonics.txt";
+    Harmonics(form.state().dataPage.page.spectra, 2000, file);
+    const struct {
+        QSize main;
+        double scale;
+        QSize series;
+    } sizes[] = {
+        {{1920, 1080}, 1.8, {1260, 692}}, {{1280, 1024}, 1.6, {1120, 615}}, {{800, 600}, 1, {700, 384}}};
+    for (const auto& [main, scale, series] : sizes) {
+        form.resize(main);
+        QCoreApplication::processEvents();
+        HarmonicSeriesWindow window(file, 2000, form.state().dataPage.page.spectra, 440, &form.dataPage());
+        EXPECT_EQ(window.size(), series) << main.width();
+        EXPECT_DOUBLE_EQ(window.logicalLayout().scale(), scale);
+        EXPECT_NEAR(window.table()->font().pointSizeF(), 8.25 * scale, 0.01);
+        if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty() && main.width() == 1920) {
+            window.show();
+            window.grab().save(
+                QStringLiteral("%1/harmonic-series-window-1920x1080.png").arg(QString::fromLocal8Bit(dir)));
+        }
+    }
+}
+
+// Each strip says what it shows and the scale its unit, clear of the buttons, the scroll bar and
+// the scale's numbers; the pointer's short readout stands beside a strip's name.
+TEST_F(DataPagePanelTest, TheStripsAreNamedAndTheScaleSaysHzClearOfThePagesControls) {
+    open();
+    DataPagePanel& page = form.dataPage();
+    const LogicalLayout& layout = *LogicalLayout::of(&page);
+    QList<QRect> controls;
+    for (QWidget* control : page.findChildren<QWidget*>())
+        if (qobject_cast<QPushButton*>(control) || qobject_cast<QScrollBar*>(control))
+            controls << layout.logicalGeometry(control);
+    for (int i = 0; i < kFrequencyLabels; ++i) controls << layout.logicalGeometry(page.frequencyLabel(i));
+    const auto clear = [&](const QWidget* label) {
+        for (const QRect& control : controls)
+            EXPECT_FALSE(layout.logicalGeometry(label).intersects(control))
+                << label->objectName().toStdString() << " over " << control.x() << "," << control.y();
+    };
+
+    EXPECT_EQ(page.frequencyUnit()->text(), "Hz");
+    EXPECT_TRUE(page.frequencyUnit()->isVisible());
+    clear(page.frequencyUnit());
+    const std::pair<StripSurface, const char*> names[] = {{StripSurface::Magnitude, "magnitude"},
+                                                          {StripSurface::Real, "real"},
+                                                          {StripSurface::Imaginary, "imaginary"},
+                                                          {StripSurface::Phase, "phase"}};
+    for (const auto& [which, name] : names) {
+        QLabel* label = page.stripName(which);
+        EXPECT_EQ(label->text(), name);
+        EXPECT_EQ(label->isVisible(), which != StripSurface::Phase) << name;
+        clear(label);
+        // On its own strip's drawing area, and blind to the pointer, so that the strip keeps its
+        // readout and double click there.
+        EXPECT_TRUE(layout.logicalGeometry(strip(which))
+                        .adjusted(2, 2, -2, -2)
+                        .contains(layout.logicalGeometry(label)))
+            << name;
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    QTest::mouseClick(page.viewButton(1), Qt::LeftButton);
+    EXPECT_TRUE(page.stripName(StripSurface::Phase)->isVisible());
+    QTest::mouseClick(page.viewButton(0), Qt::LeftButton);
+
+    form.resize(1920, 1080);
+    QCoreApplication::processEvents();
+    moveOver(strip(StripSurface::Real),
+             layout.logicalToWidget(strip(StripSurface::Real), QPointF(2 + 99.5, 40)).x());
+    EXPECT_EQ(page.pointerNote()->text(),
+              QString::fromUtf8("B6 \u221220 \u00A2 \u00B7 1953.1 Hz \u00B7 +70.7%"));
+    EXPECT_FALSE(layout.logicalGeometry(page.pointerNote())
+                     .intersects(layout.logicalGeometry(page.stripName(StripSurface::Real))));
+    EXPECT_TRUE(layout.logicalGeometry(strip(StripSurface::Real))
+                    .contains(layout.logicalGeometry(page.pointerNote())));
+    // Set QUENMOOR_SCREENSHOTS to a folder to keep a picture of the named strips with a readout.
+    if (const QByteArray dir = qgetenv("QUENMOOR_SCREENSHOTS"); !dir.isEmpty())
+        form.grab().save(
+            QStringLiteral("%1/data-page-strip-names-1920x1080.png").arg(QString::fromLocal8Bit(dir)));
 }
 
 TEST_F(DataPagePanelTest, TheChartViewsMenusSaveTheirPicturesAndTheOctaveChart) {

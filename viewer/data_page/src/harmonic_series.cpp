@@ -180,6 +180,11 @@ std::string harmonicsCaption(int rootBin) {
     return " Harmonic Series for " + FormatNumber(RootFrequency(rootBin), "0.000000") + "Hz";
 }
 
+std::string harmonicsCaption(int rootBin, double referencePitch) {
+    const std::optional<NoteReading> note = nearestNote(RootFrequency(rootBin), referencePitch);
+    return note ? harmonicsCaption(rootBin) + " \xC2\xB7 " + noteText(*note) : harmonicsCaption(rootBin);
+}
+
 bool Harmonics(const DerivedSpectra& spectra, int rootBin, const std::filesystem::path& file) {
     if (rootBin < 1) return false;
     const std::string bytes = harmonicsFileBytes(spectra, rootBin);

@@ -48,7 +48,18 @@ std::string signText(double v) {
     return v > 0 ? "+" : v < 0 ? "-" : "";
 }
 
-const char* const kDegree = "\xC2\xB0"; // UTF-8, for tool tips
+const char* const kDegree = "\xC2\xB0";    // UTF-8, for tool tips
+const char* const kMinus = "\xE2\x88\x92"; // a true minus sign, as the note's cents have it
+
+int binsPerColumn(const StripState& strip) {
+    return static_cast<int>(std::nearbyint(strip.zoomFactor * strip.stripStep));
+}
+
+// The position of the k-th bin (k from 1) that column j examines at the strip's step and offset.
+int binOfColumn(const StripState& strip, int j, int k) {
+    const int t = static_cast<int>(static_cast<double>(strip.stripStep) * (j - 1) + k);
+    return static_cast<int>(strip.stripOffset) + t;
+}
 
 } // namespace
 
@@ -71,13 +82,12 @@ StripDrawing DrawStrip(StripState& strip, const DerivedSpectra& spectra) {
         drawing.frequencyLabels[i - 1] =
             NumberText(std::floor((100.0 * strip.stripStep * i + strip.stripOffset) * kBinWidth));
 
-    const int binsPerColumn = static_cast<int>(std::nearbyint(strip.zoomFactor * strip.stripStep));
+    const int bins = binsPerColumn(strip);
     for (int j = 1; j <= kStripColumns; ++j) {
         double h = 0, re = 0, im = 0, d = 0;
         Colour colour = 0;
-        for (int k = 1; k <= binsPerColumn; ++k) {
-            const int t = static_cast<int>(static_cast<double>(strip.stripStep) * (j - 1) + k);
-            const int p = static_cast<int>(strip.stripOffset) + t;
+        for (int k = 1; k <= bins; ++k) {
+            const int p = binOfColumn(strip, j, k);
             if (p < 1 || p > kPageBins) break;
             // Strictly greater: the lowest of equal bins wins.
             if (!(spectra.fraction[p] > h)) continue;
@@ -161,8 +171,37 @@ std::string PointerMoved(StripState& strip, StripSurface surface, double pointer
     return readoutText(strip.table, surface, column);
 }
 
-std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch) {
-    return noteReadout(table(readoutColumn(pointerX), 0), referencePitch);
+int snappedRootBin(const StripState& strip, const DerivedSpectra& spectra, double pointerX) {
+    const int under = static_cast<int>(std::floor(pointerX)) + 1;
+    const int first = std::max(1, under - kSnapColumns);
+    const int last = std::min(kVisibleStripColumns, under + kSnapColumns);
+    const int bins = binsPerColumn(strip);
+    double strongest = 0;
+    int found = 0;
+    for (int j = first; j <= last; ++j)
+        for (int k = 1; k <= bins; ++k) {
+            const int p = binOfColumn(strip, j, k);
+            // The 0 Hz bin is no root; strictly greater, so that the lowest of equal bins wins.
+            if (p < 2 || p > kPageBins || !(spectra.fraction[p] > strongest)) continue;
+            strongest = spectra.fraction[p];
+            found = p;
+        }
+    return found > 0 ? found - 1 : 0;
+}
+
+std::string pointerNoteReadout(const StripTable& table, StripSurface surface, double pointerX,
+                               double referencePitch) {
+    const int column = readoutColumn(pointerX);
+    const std::string note = noteReadout(table(column, 0), referencePitch);
+    if (note.empty()) return {};
+    // The strip's own per cent: the real or imaginary part on those strips, else the magnitude.
+    double percent = table(column, 1);
+    if (surface == StripSurface::Real) percent = table(column, 3) * table(column, 4);
+    if (surface == StripSurface::Imaginary) percent = table(column, 5) * table(column, 6);
+    std::string percentText = FormatNumber(std::fabs(percent), "0.0");
+    if (surface == StripSurface::Real || surface == StripSurface::Imaginary)
+        percentText = (percent < 0 && percentText != "0.0" ? kMinus : "+") + percentText;
+    return note + " \xC2\xB7 " + FormatNumber(table(column, 0), "0.0") + " Hz \xC2\xB7 " + percentText + "%";
 }
 
 } // namespace quenmoor

@@ -40,7 +40,11 @@ void DataMapsClick(ViewerState& state) {
     DeriveSpectra(state.dataPage.page, state.loaded.loadedSpectrum);
 }
 
-bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks) {
+bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks, std::optional<double> pointerX) {
+    StripState& strip = state.dataPage.page.strip;
+    if (pointerX)
+        strip.rootBin =
+            static_cast<std::int16_t>(snappedRootBin(strip, state.dataPage.page.spectra, *pointerX));
     try {
         return SpectraMapDoubleClicked(state.dataPage.page, harmonicsFile(state.program.root));
     } catch (const FileError& error) {

@@ -36,6 +36,12 @@ namespace {
 
 constexpr int kBorder = 2; // the sunken border around each drawing area
 const QColor kPanelGrey(192, 192, 192);
+// The strips' names, right-aligned to the drawing areas' right edge less 4 pixels, and the
+// pointer's readout beside them: wide enough for "C#10 −50 ¢ · 15624.0 Hz · −100.0%".
+constexpr int kNameWidth = 56;
+constexpr int kNameLeft = 2 + 796 - kBorder - 4 - kNameWidth;
+constexpr int kPointerNoteWidth = 190;
+const QColor kNameGrey(160, 160, 160);
 
 QPushButton* smallButton(const char* caption, const QString& name, int x, int y, QWidget* parent) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
@@ -84,11 +90,15 @@ void StripSurfaceView::paintEvent(QPaintEvent*) {
     painter.drawImage(kBorder, kBorder, image_);
 }
 
-void StripSurfaceView::mouseMoveEvent(QMouseEvent* event) {
+int StripSurfaceView::logicalX(QPointF position) const {
     // The readout works in the strip's logical pixels, whatever the window's scale.
     const LogicalLayout* layout = LogicalLayout::of(this);
-    const double x = layout ? layout->widgetToLogical(this, event->position()).x() : event->position().x();
-    emit pointerMoved(static_cast<int>(std::floor(x)) - kBorder);
+    const double x = layout ? layout->widgetToLogical(this, position).x() : position.x();
+    return static_cast<int>(std::floor(x)) - kBorder;
+}
+
+void StripSurfaceView::mouseMoveEvent(QMouseEvent* event) {
+    emit pointerMoved(logicalX(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -97,7 +107,7 @@ void StripSurfaceView::mousePressEvent(QMouseEvent* event) {
 }
 
 void StripSurfaceView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit doubleClicked();
+    if (event->button() == Qt::LeftButton) emit doubleClicked(logicalX(event->position()));
 }
 
 void StripSurfaceView::leaveEvent(QEvent* event) {
@@ -149,11 +159,28 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
             menu->deleteLater();
         });
     }
+    // Each strip's name in its top right corner, over the high frequencies a voice seldom reaches
+    // the top with; under the polar maps and the chart, which are made later.
+    const char* names[] = {"magnitude", "real", "imaginary", "phase"};
+    for (const Surface& s : surfaces) {
+        auto* name = new QLabel(QString::fromLatin1(names[static_cast<int>(s.which)]), this);
+        name->setObjectName(QStringLiteral("%1Name").arg(QString::fromLatin1(s.name)));
+        name->setGeometry(kNameLeft, s.y + kBorder + 1, kNameWidth, 12);
+        name->setFont(windowFont(6.75));
+        name->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        QPalette light = name->palette();
+        light.setColor(QPalette::WindowText, kNameGrey);
+        name->setPalette(light);
+        // The strip under it keeps its readout and its clicks.
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        names_[static_cast<int>(s.which)] = name;
+    }
     pointerNote_ = new QLabel(this);
     pointerNote_->setObjectName(QStringLiteral("PointerNote"));
     pointerNote_->setFont(windowFont(8.25));
     pointerNote_->setAlignment(Qt::AlignCenter);
     pointerNote_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 225); color: black;"));
+    pointerNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pointerNote_->hide();
     state_.dataPage.page.referencePitch = loadReferencePitch(state_.program.root, hooks_.message);
     // The page fills the window down to the bottom bar: the one free place is the bar's strip under
@@ -198,6 +225,12 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
         label->setFont(windowFont(6.75));
         frequencyLabels_[i] = label;
     }
+    // The scale's unit, after its first number.
+    frequencyUnit_ = new QLabel(QStringLiteral("Hz"), this);
+    frequencyUnit_->setObjectName(QStringLiteral("FrequencyUnit"));
+    frequencyUnit_->setGeometry(126, 525, 20, 12);
+    frequencyUnit_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    frequencyUnit_->setFont(windowFont(6.75));
 
     const char* viewCaptions[] = {"linear", "polar", "chart"};
     const int viewX[] = {0, 37, 727};
@@ -286,6 +319,7 @@ void DataPagePanel::sync() {
     scrollBar_->setEnabled(s.enabled);
     charts_->syncVisibility();
     charts_->octaveChart()->setHighContrast(state_.dataPage.highContrast);
+    for (int i = 0; i < 4; ++i) names_[i]->setVisible(surfaces_[i]->isVisibleTo(this));
     setVisible(state_.dataPage.mapsVisible);
     sungPitch_->setText(QString::fromStdString(sungPitchReadoutOf(state_)));
     sungPitch_->setVisible(state_.dataPage.mapsVisible);
@@ -298,7 +332,7 @@ void DataPagePanel::pointerMoved(StripSurface which, int x) {
     view->setToolTip(tip);
     if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), tip, view);
     state_.dataPage.pointerNote =
-        pointerNoteReadout(state_.dataPage.page.strip.table, x, state_.dataPage.page.referencePitch);
+        pointerNoteReadout(state_.dataPage.page.strip.table, which, x, state_.dataPage.page.referencePitch);
     syncPointerNote(which);
 }
 
@@ -312,11 +346,11 @@ void DataPagePanel::syncPointerNote(StripSurface which) {
     pointerNote_->setText(text);
     pointerNote_->setVisible(!text.isEmpty());
     if (text.isEmpty()) return;
-    // In the strip's top right corner, clear of the tool tip that follows the pointer.
+    // In the strip's top right corner beside its name, clear of the tool tip that follows the pointer.
     const QWidget* strip = surface(which);
     const QRect logical =
         LogicalLayout::of(this) ? LogicalLayout::of(this)->logicalGeometry(strip) : strip->geometry();
-    pointerNote_->setGeometry(logical.right() - 84, logical.top() + 4, 80, 15);
+    pointerNote_->setGeometry(kNameLeft - 4 - kPointerNoteWidth, logical.top() + 4, kPointerNoteWidth, 15);
     pointerNote_->raise();
 }
 
@@ -414,8 +448,8 @@ void DataPagePanel::showSungPitchSeries() {
     if (showHarmonicSeries) showHarmonicSeries(*rootBin, state_.loaded.sungPitch->hz);
 }
 
-void DataPagePanel::magnitudeDoubleClicked() {
-    if (!SpectraMapDoubleClick(state_, hooks_)) return;
+void DataPagePanel::magnitudeDoubleClicked(int x) {
+    if (!SpectraMapDoubleClick(state_, hooks_, x)) return;
     QCoreApplication::processEvents();
     if (showHarmonicSeries) showHarmonicSeries(state_.dataPage.page.strip.rootBin, std::nullopt);
 }

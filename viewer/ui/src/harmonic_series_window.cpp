@@ -4,6 +4,7 @@
 #include "quenmoor/platform/qt/file_saving.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/scaled_style.h"
+#include "quenmoor/platform/window_scale.h"
 #include "quenmoor/viewer/data_page/csv_export.h"
 #include "quenmoor/viewer/data_page/harmonic_series.h"
 
@@ -40,6 +41,16 @@ QString joinedLines(const std::vector<std::string>& lines) {
     return joined.join(QLatin1Char('\n'));
 }
 
+// The scale of the window it is opened from, so that its text reads as large as theirs; opened from
+// none, the scale of a main window filling the screen.
+double openingScale(const QWidget* parent) {
+    if (LogicalLayout::of(parent)) return LogicalLayout::scaleOf(parent);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return 1.0;
+    const QRect area = screen->availableGeometry();
+    return fitScale(kMainLayout, {area.width(), area.height()});
+}
+
 // The table as the window has always been: 610 wide with its box one pixel over the edge; the note
 // column stands to its right.
 constexpr int kTableWidth = 611;
@@ -63,8 +74,9 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), spectra_(spectra),
       rootBin_(rootBin), referencePitch_(referencePitch) {
     setObjectName(QStringLiteral("HarmonicSeriesWindow"));
-    resize(kLogicalWidth, kLogicalHeight);
-    setWindowTitle(QString::fromStdString(harmonicsCaption(rootBin)));
+    const PixelExtent size = windowExtent({kLogicalWidth, kLogicalHeight}, openingScale(parent));
+    resize(size.width, size.height);
+    setWindowTitle(QString::fromStdString(harmonicsCaption(rootBin, referencePitch)));
 
     QString header;
     for (const char* line : kHarmonicsHeader) header += QString::fromLatin1(line) + QLatin1Char('\n');
@@ -118,7 +130,7 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
 
     for (QPlainTextEdit* box : {table_, notes_}) box->installEventFilter(this);
     layout_ = new LogicalLayout(this, QSize(kLogicalWidth, kLogicalHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 

@@ -24,9 +24,12 @@ void SpectraExitClick(ViewerState& state);
 // A click on the page's grey background derives the arrays again.
 void DataMapsClick(ViewerState& state);
 // A double click on the magnitude strip: writes harmonics.txt for the root bin under the pointer and
-// returns true; returns false and writes nothing while no root has been chosen. A file that cannot
-// be written is named through hooks.message, and false is returned.
-bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks);
+// returns true; returns false and writes nothing while no root has been chosen. Given the click's x
+// (pixels on the strip), the root becomes the peak aimed at, the strongest bin within a few columns
+// (snappedRootBin), and nothing is written where those columns show none. A file that cannot be
+// written is named through hooks.message, and false is returned.
+bool SpectraMapDoubleClick(ViewerState& state, const ViewerHooks& hooks,
+                           std::optional<double> pointerX = std::nullopt);
 
 // "Harmonic series of the sung pitch": writes harmonics.txt for the bin nearest the loaded voicing's
 // sung pitch, makes it the root, and returns that bin. Without a clear pitch it says so through

@@ -53,9 +53,11 @@ struct DataPagePanelState {
     bool visible = true;
     bool mapsVisible = false;
     int mapsWidth = 800;
-    DataPageState page;      // derived from the loaded voicing when the page opens
-    bool showFlats = false;  // the next Chroma tick names the octave map's black keys with flats
-    std::string pointerNote; // the note under the pointer, e.g. "A3 −12 ¢"; empty off the strips
+    DataPageState page;     // derived from the loaded voicing when the page opens
+    bool showFlats = false; // the next Chroma tick names the octave map's black keys with flats
+    // The note, Hz and per cent under the pointer, e.g. "A3 −12 ¢ · 221.7 Hz · 100.0%"; empty off
+    // the strips.
+    std::string pointerNote;
     // The octave chart's texts and the summary chart view in colours lifted to read on black, on
     // screen only; kept in quenmoor.ini.
     bool highContrast = false;

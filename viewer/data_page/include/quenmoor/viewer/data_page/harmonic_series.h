@@ -53,6 +53,9 @@ std::string harmonicsFileBytes(const DerivedSpectra& spectra, int rootBin);
 double RootFrequency(int rootBin);
 // The harmonic series window's caption, e.g. " Harmonic Series for 1953.125000Hz".
 std::string harmonicsCaption(int rootBin);
+// The caption with the root's nearest note beside it (UTF-8), as the window shows it:
+// " Harmonic Series for 439.453125Hz · A4 −1.7 ¢"; without a note for a root below 1.
+std::string harmonicsCaption(int rootBin, double referencePitch);
 
 // Writes the table to the file (replacing it) for a root of 1 or more; a root below 1 writes
 // nothing and returns false. Throws FileError when the file cannot be written.

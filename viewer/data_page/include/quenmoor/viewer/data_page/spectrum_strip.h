@@ -12,6 +12,10 @@ namespace quenmoor {
 inline constexpr int kStripColumns = 800;
 inline constexpr int kStripRows = 7;
 inline constexpr int kFrequencyLabels = 7;
+// The columns the 792-pixel drawing areas show; the table's last eight are drawn but never seen.
+inline constexpr int kVisibleStripColumns = 792;
+// How many pixel columns either side of the pointer a double click looks for the peak aimed at.
+inline constexpr int kSnapColumns = 3;
 
 // What the strip recorded of each pixel column's strongest bin, by column j = 1..800 (column 0 is
 // never written) and row: 0 frequency in Hz, 1 magnitude in per cent of the peak, 2 phase in degrees,
@@ -96,7 +100,17 @@ std::string readoutText(const StripTable& table, StripSurface surface, int colum
 // A pointer move over a strip surface: returns its tool tip; the magnitude, real and imaginary strips
 // also take the column's bin as the root of the harmonic series.
 std::string PointerMoved(StripState& strip, StripSurface surface, double pointerX);
-// The pointer's note over a strip: the note of the strongest bin of the column the tool tip reads.
-std::string pointerNoteReadout(const StripTable& table, double pointerX, double referencePitch);
+// The short readout beside a strip's tool tip, of the column the tool tip reads: its strongest bin's
+// note in whole cents, its Hz to one decimal and the strip's per cent to one decimal (the signed
+// real or imaginary part on those strips, else the magnitude), e.g. "A4 −2 ¢ · 439.5 Hz · 100.0%";
+// empty where the column has no note.
+std::string pointerNoteReadout(const StripTable& table, StripSurface surface, double pointerX,
+                               double referencePitch);
+
+// The root a double click at pointer x (pixels on the magnitude strip) aims at: the strongest bin
+// that the visible columns within kSnapColumns of the column under the pointer drew, as a bin number
+// (bin k at k × 0.9765625 Hz), the lowest of equal ones; 0 where those columns drew none but 0 Hz.
+// A peak lies in one column at the widest zoom, so a pointer a column or two off still takes it.
+int snappedRootBin(const StripState& strip, const DerivedSpectra& spectra, double pointerX);
 
 } // namespace quenmoor

@@ -40,7 +40,7 @@ class StripSurfaceView : public QWidget {
   signals:
     void pointerMoved(int x);
     void clicked();
-    void doubleClicked();
+    void doubleClicked(int x);
     void left();
     void menuRequested(const QPoint& globalPos);
 
@@ -53,6 +53,9 @@ class StripSurfaceView : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // A place on the widget as a pixel of the drawing area, in the strip's logical pixels.
+    int logicalX(QPointF position) const;
+
     QImage image_;
 };
 
@@ -74,10 +77,14 @@ class DataPagePanel : public QWidget {
     QPushButton* zoomButton() const { return zoomButton_; }
     QScrollBar* scrollBar() const { return scrollBar_; }
     QLabel* frequencyLabel(int index) const { return frequencyLabels_[index]; }
+    // "Hz", the frequency scale's unit.
+    QLabel* frequencyUnit() const { return frequencyUnit_; }
+    // The name of a strip in its top right corner: "magnitude", "real", "imaginary" or "phase".
+    QLabel* stripName(StripSurface which) const { return names_[static_cast<int>(which)]; }
     // The polar and chart views, which draw over the strips.
     QPushButton* viewButton(int index) const { return viewButtons_[index]; }
     SpectrumChartsView& charts() const { return *charts_; }
-    // The note and cents of the bin under the pointer, beside the strips' tool tips.
+    // The note, Hz and per cent of the bin under the pointer, beside the strips' tool tips.
     QLabel* pointerNote() const { return pointerNote_; }
     // "Sung pitch: …", in the bottom bar under the catalogue while the page is up.
     QLabel* sungPitch() const { return sungPitch_; }
@@ -112,7 +119,7 @@ class DataPagePanel : public QWidget {
 
   private:
     void pointerMoved(StripSurface which, int x);
-    void magnitudeDoubleClicked();
+    void magnitudeDoubleClicked(int x);
     void pointerLeft();
     void exportSpectrum();
     void saveStripPicture(StripSurface which);
@@ -130,6 +137,8 @@ class DataPagePanel : public QWidget {
     const ViewerHooks& hooks_;
     std::array<StripSurfaceView*, 4> surfaces_{};
     std::array<QLabel*, kFrequencyLabels> frequencyLabels_{};
+    QLabel* frequencyUnit_ = nullptr;
+    std::array<QLabel*, 4> names_{};
     std::array<QPushButton*, 3> viewButtons_{};
     SpectrumChartsView* charts_ = nullptr;
     QPushButton* zoomButton_ = nullptr;

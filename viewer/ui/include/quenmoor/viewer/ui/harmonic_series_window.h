@@ -20,7 +20,8 @@ class LogicalLayout;
 // The harmonic series window: the table read back from harmonics.txt in a scrolling box, under a
 // fixed copy of its three header lines, captioned with the root's frequency. Beside the table a
 // column gives each row's nearest note and its cents for the reference pitch; it scrolls with the
-// table. The window is laid out for 700 × 384 and scales uniformly with its size.
+// table. The window is laid out for 700 × 384 and scales uniformly with its size; it opens at the
+// scale of the window it is opened from.
 class HarmonicSeriesWindow : public QDialog {
     Q_OBJECT
   public:
