@@ -7,12 +7,21 @@
 
 namespace quenmoor {
 
-QImage toImage(const Bitmap& bitmap) {
+QImage toImage(const Bitmap& bitmap, Colour (*shownColours)(Colour)) {
     QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB888);
+    // A run of one colour is mapped once.
+    Colour from = 0, to = shownColours ? shownColours(0) : 0;
     for (int y = 0; y < bitmap.height(); ++y) {
         uchar* line = image.scanLine(y);
         for (int x = 0; x < bitmap.width(); ++x) {
-            const Colour c = bitmap.pixel(x, y);
+            Colour c = bitmap.pixel(x, y);
+            if (shownColours) {
+                if (c != from) {
+                    from = c;
+                    to = shownColours(c);
+                }
+                c = to;
+            }
             line[3 * x] = static_cast<uchar>(redOf(c));
             line[3 * x + 1] = static_cast<uchar>(greenOf(c));
             line[3 * x + 2] = static_cast<uchar>(blueOf(c));
@@ -26,6 +35,12 @@ SurfaceView::SurfaceView(const Bitmap* bitmap, int inset, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SurfaceView::setShownColours(Colour (*map)(Colour)) {
+    shownColours_ = map;
+    shown_.reset();
+    update();
+}
+
 void SurfaceView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
@@ -35,7 +50,7 @@ void SurfaceView::paintEvent(QPaintEvent*) {
     }
     if (!bitmap_ || bitmap_->width() <= 0) return;
     if (shown_ != bitmap_->version()) {
-        cache_ = toImage(*bitmap_);
+        cache_ = toImage(*bitmap_, shownColours_);
         shown_ = bitmap_->version();
     }
     // The surface keeps its logical size; a scaled window shows it scaled once, here.

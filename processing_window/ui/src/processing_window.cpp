@@ -1,5 +1,7 @@
 #include "quenmoor/processing_window/ui/processing_window.h"
 
+#include "quenmoor/analysis/colour.h"
+#include "quenmoor/platform/qt/high_contrast_setting.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/platform/qt/program_starter.h"
@@ -111,6 +113,8 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     // Picture7 frames the 789 × 530 chart with a one-pixel border.
     pictures_[7] = new SurfaceView(&processing.picture[7], 1, this);
     pictures_[7]->setGeometry(6, 28, 791, 532);
+    // The summary chart in the main window's high contrast, on screen only.
+    if (storedHighContrast(program.root)) pictures_[7]->setShownColours(readableOnBlack);
     for (int k = 1; k <= 7; ++k) {
         pictures_[k]->setObjectName(QStringLiteral("Picture%1").arg(k));
         pictures_[k]->setAccessibleName(k == 7 ? QStringLiteral("Summary chart")

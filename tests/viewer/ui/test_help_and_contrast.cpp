@@ -1,10 +1,11 @@
 // The main window's help and its high contrast: tool tips on every control whose caption is the
 // program's own term, "About Quenmoor" from the catalogue's menu, and the high contrast of the
-// octave chart and the summary chart on screen, kept across a restart while saved pictures keep the
-// charts' own colours.
+// octave chart and the summary chart on screen (in both windows), kept across a restart while saved
+// pictures keep the charts' own colours.
 
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/processing_window/ui/processing_window.h"
 #include "quenmoor/viewer/about.h"
 #include "quenmoor/viewer/ui/data_page_panel.h"
 #include "quenmoor/viewer/ui/gallery_panel.h"
@@ -177,6 +178,21 @@ TEST_F(HelpAndContrastTest, HighContrastLiftsTheChartsOnScreenOnlyAndIsKeptAcros
     EXPECT_EQ(summaryPixel(0, 10), rgb(255, 255, 0));
     EXPECT_EQ(summaryChart()->picture().pixel(5, 5), qRgb(0, 0, 127));
 
+    // The processing window shows the summary chart it draws alike, and keeps the chart's own colours
+    // in the surface it saves.
+    const auto processingChartPixel = [&] {
+        ProcessingWindow processing(program);
+        Bitmap& surface = processing.state().processing.picture[7];
+        surface.setPixel(100, 100, rgb(0, 0, 127));
+        QWidget* view = processing.findChild<QWidget*>(QStringLiteral("Picture7"));
+        view->show();
+        // The view frames the chart with a one-pixel border.
+        const QImage shown = view->grab().toImage();
+        EXPECT_EQ(surface.pixel(100, 100), rgb(0, 0, 127));
+        return pixelOf(shown, 101, 101);
+    };
+    EXPECT_EQ(processingChartPixel(), readableOnBlack(rgb(0, 0, 127)));
+
     // The next start shows both charts in high contrast again; the summary chart's menu turns it off.
     form.reset();
     start();
@@ -192,6 +208,7 @@ TEST_F(HelpAndContrastTest, HighContrastLiftsTheChartsOnScreenOnlyAndIsKeptAcros
     EXPECT_FALSE(octaveChart()->highContrast());
     EXPECT_EQ(summaryPixel(5, 5), rgb(0, 0, 127));
     EXPECT_THAT(settings(), HasSubstr("high_contrast=false"));
+    EXPECT_EQ(processingChartPixel(), rgb(0, 0, 127));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

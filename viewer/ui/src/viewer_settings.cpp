@@ -1,6 +1,7 @@
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
 #include "quenmoor/analysis/note_names.h"
+#include "quenmoor/platform/qt/high_contrast_setting.h"
 #include "quenmoor/platform/qt/reference_pitch_setting.h"
 
 #include <QDir>
@@ -47,12 +48,12 @@ void saveReferencePitch(const RootFolder& root, double hz, const MessageFn& mess
 }
 
 bool loadHighContrast(const RootFolder& root) {
-    return settingsOf(root).value(QStringLiteral("screen/high_contrast"), false).toBool();
+    return storedHighContrast(root);
 }
 
 void saveHighContrast(const RootFolder& root, bool on, const MessageFn& message) {
     QSettings settings = settingsOf(root);
-    settings.setValue(QStringLiteral("screen/high_contrast"), on);
+    settings.setValue(kHighContrastKey, on);
     settings.sync();
     reportSettings(settings, root, "keep the high contrast choice in", message);
 }

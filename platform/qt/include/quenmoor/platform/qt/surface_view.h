@@ -9,8 +9,9 @@
 
 namespace quenmoor {
 
-// The picture of a drawing surface as a Qt image (24-bit RGB).
-QImage toImage(const Bitmap& bitmap);
+// The picture of a drawing surface as a Qt image (24-bit RGB), each colour taken through
+// shownColours when one is given.
+QImage toImage(const Bitmap& bitmap, Colour (*shownColours)(Colour) = nullptr);
 
 // Shows a drawing surface that lives elsewhere (in the processing state). The surface is converted
 // only when its version differs from the one last shown, so a repaint costs a copy of the cached
@@ -24,6 +25,9 @@ class SurfaceView : public QWidget {
         bitmap_ = bitmap;
         shown_.reset();
     }
+    // A change of colour for the screen alone, such as a high-contrast one: the view paints each
+    // pixel's colour through the map, while the surface keeps its own. Null shows them unchanged.
+    void setShownColours(Colour (*map)(Colour));
 
   signals:
     void clicked();
@@ -35,6 +39,7 @@ class SurfaceView : public QWidget {
   private:
     const Bitmap* bitmap_;
     int inset_;
+    Colour (*shownColours_)(Colour) = nullptr;
     QImage cache_;
     std::optional<BitmapVersion> shown_; // the version cache_ holds
 };
