@@ -132,12 +132,16 @@ void showWarning(QWidget* window, const std::string& text) {
 }
 
 int titleWidth(const QString& title) {
-    // Window managers draw titles in a bold face about the size of the application's, beside an
-    // icon and three buttons.
+    // Window managers draw titles in a bold face up to a fifth larger than the application's,
+    // beside an icon and three buttons, with margins around each.
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+    else
+        font.setPixelSize(font.pixelSize() * 6 / 5);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height() + 16;
+    return metrics.horizontalAdvance(title) + 8 * metrics.height() + 24;
 }
 
 void fitTitle(QDialog* dialog) {

@@ -304,7 +304,8 @@ TEST_F(GalleryTest, TheSummaryChartByItsKeyIsNamedBesideTheTitleAndShownWholeInT
     EXPECT_EQ(window->findChild<QLabel*>("Selectee")->toolTip(), "Shown: Summary chart");
     EXPECT_EQ(matrix()->accessibleName(), "Summary chart");
     const QString tip = matrix()->toolTip();
-    EXPECT_TRUE(tip.startsWith("<p>Summary chart</p><img src=\"file://") && tip.contains("V (g).png"))
+    EXPECT_TRUE(tip.startsWith("<img src=\"file://") &&
+                tip.contains("V (g).png\" width=\"789\" height=\"530\">") && tip.endsWith("Summary chart"))
         << tip.toStdString();
 
     // A primary pick names its matrix alone; at twice the size the 512-pixel view shows the chart

@@ -181,7 +181,12 @@ QString GalleryPanel::matrixToolTip(const QString& name) const {
     const QSize own = matrix_->picture().size();
     if (own.width() <= matrix_->width() && own.height() <= matrix_->height()) return name;
     const QString file = QUrl::fromLocalFile(QFile::decodeName(matrixPicture_.c_str())).toString();
-    return QStringLiteral("<p>%1</p><img src=\"%2\">").arg(name.toHtmlEscaped(), file.toHtmlEscaped());
+    // Sized here, so that the tip is laid out for the picture before the picture is read.
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\"><br>%4")
+        .arg(file.toHtmlEscaped())
+        .arg(own.width())
+        .arg(own.height())
+        .arg(name.toHtmlEscaped());
 }
 
 void GalleryPanel::raiseMatrix() {
