@@ -234,6 +234,7 @@ TEST_P(CaptionFitTest, EveryTextOfTheDialogsFits) {
         << "delete";
     EXPECT_EQ(cutTextsOfDialog([&] { hooks.message("\"" + kLongName + "\" could not be read."); }), "")
         << "message";
+    EXPECT_EQ(cutTextsOfDialog([&] { window.showAbout(window.aboutText()); }), "") << "about";
     EXPECT_EQ(cutTextsOfDialog([&] {
                   Splash splash(&window);
                   splash.exec();
@@ -249,6 +250,9 @@ TEST_P(CaptionFitTest, EveryTextOfTheDialogsFits) {
                                    "16-bit or mono 6000 Hz 8-bit",
                                    true};
     EXPECT_EQ(cutTextsOfDialog([&] { processing.hooks().chooseForRejected(refused); }), "") << "rejection";
+    EXPECT_EQ(cutTextsOfDialog([&] { processing.hooks().ask("Replace the voicing \"" + kLongName + "\"?"); }),
+              "")
+        << "replace";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptionFitTest, ::testing::Values(1.0, 1.5, 2.0));
