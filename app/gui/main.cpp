@@ -97,12 +97,10 @@ int main(int argc, char** argv) {
     window.setProcessingWindowFactory([](quenmoor::ProgramState& state, QWidget* parent) {
         return std::unique_ptr<QDialog>(std::make_unique<quenmoor::ProcessingWindow>(state, parent));
     });
-    // The window opens where the user left it; the first time it fills the screen.
+    // Frameless and filling the screen, or framed where the user left it after F11.
     const QString settings = QString::fromStdString((program.root.source() / "quenmoor.ini").string());
-    if (quenmoor::rememberPlacement(&window, settings, QStringLiteral("MainWindow")))
-        window.show();
-    else
-        window.showMaximized();
+    quenmoor::keepWindowFrame(&window, settings, QStringLiteral("MainWindow"));
+    window.show();
     quenmoor::FirstExposureReport::watch(&window);
     window.startUp();
     const int rc = app.exec();

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -100,24 +101,55 @@ TEST(LogicalLayoutTest, LetterboxesAWindowOfAnotherAspectAndMapsPointsBothWays) 
     EXPECT_EQ(shot.pixelColor(995, 150), QColor(Qt::black));
 }
 
-TEST(WindowPlacementTest, TheNextWindowOpensWhereTheLastWasLeft) {
+// F11 frames a window at a normal size and takes the frame away again; the next window kept under
+// the same key opens as the last was left, framed at its place or frameless and maximised.
+TEST(WindowFrameTest, F11FramesTheWindowAndTheNextOpensAsTheLastWasLeft) {
     test::TempFolder folder;
     const QString settings = QString::fromStdString((folder.path() / "quenmoor.ini").string());
+    const auto frameless = [](const QWidget& window) {
+        return window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+               (!window.windowHandle() || window.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    };
+    const auto pressF11 = [](QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F11);
+    };
     {
         QWidget window;
-        EXPECT_FALSE(rememberPlacement(&window, settings, QStringLiteral("Main")));
-        window.setGeometry(40, 30, 640, 400);
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        EXPECT_FALSE(keepWindowFrame(&window, settings, QStringLiteral("Main")));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.resize(600, 420);
+        EXPECT_TRUE(frameless(window));
+        EXPECT_TRUE(window.isMaximized());
+
+        pressF11(window);
+        EXPECT_FALSE(frameless(window));
+        EXPECT_FALSE(window.isMaximized());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        window.setGeometry(40, 30, 640, 400);
+        QCoreApplication::processEvents();
         window.hide();
     }
     QWidget next;
-    EXPECT_TRUE(rememberPlacement(&next, settings, QStringLiteral("Main")));
-    EXPECT_EQ(next.size(), QSize(600, 420));
-    // Another key has nothing saved.
+    next.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    EXPECT_TRUE(keepWindowFrame(&next, settings, QStringLiteral("Main")));
+    EXPECT_FALSE(frameless(next));
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.size(), QSize(640, 400));
+
+    pressF11(next);
+    EXPECT_TRUE(frameless(next));
+    EXPECT_TRUE(next.isMaximized());
+    QWidget third;
+    EXPECT_FALSE(keepWindowFrame(&third, settings, QStringLiteral("Main")));
+    // Another key has nothing kept.
     QWidget other;
-    EXPECT_FALSE(rememberPlacement(&other, settings, QStringLiteral("Other")));
+    EXPECT_FALSE(keepWindowFrame(&other, settings, QStringLiteral("Other")));
+    EXPECT_TRUE(other.windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 } // namespace

@@ -22,6 +22,7 @@ namespace quenmoor {
 namespace {
 
 const char* const kLayoutProperty = "quenmoorLogicalLayout";
+const char* const kUnplacedProperty = "quenmoorUnplaced";
 
 QFont scaledFont(const QFont& logical, double scale) {
     QFont font = logical;
@@ -69,6 +70,10 @@ LogicalLayout* LogicalLayout::of(const QWidget* widget) {
 double LogicalLayout::scaleOf(const QWidget* widget) {
     const LogicalLayout* layout = of(widget);
     return layout ? layout->scale() : 1.0;
+}
+
+void LogicalLayout::leaveUnplaced(QWidget* widget) {
+    widget->setProperty(kUnplacedProperty, true);
 }
 
 QRect LogicalLayout::stage() const {
@@ -130,7 +135,7 @@ void LogicalLayout::trackChildren(QWidget* container) {
 }
 
 void LogicalLayout::track(QWidget* widget) {
-    if (placements_.contains(widget)) return;
+    if (placements_.contains(widget) || widget->property(kUnplacedProperty).toBool()) return;
     Placement placement;
     placement.logical = widget->geometry();
     placement.applied = placement.logical;

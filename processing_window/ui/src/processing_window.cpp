@@ -1,7 +1,9 @@
 #include "quenmoor/processing_window/ui/processing_window.h"
 
 #include "quenmoor/analysis/colour.h"
+#include "quenmoor/platform/qt/focus_frame.h"
 #include "quenmoor/platform/qt/high_contrast_setting.h"
+#include "quenmoor/platform/qt/keyboard_menus.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/png_conversion.h"
 #include "quenmoor/platform/qt/program_starter.h"
@@ -10,6 +12,7 @@
 #include "quenmoor/platform/qt/surface_view.h"
 #include "quenmoor/platform/qt/user_guide_opener.h"
 #include "quenmoor/platform/qt/window_helpers.h"
+#include "quenmoor/platform/qt/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,7 +225,12 @@ ProcessingWindow::ProcessingWindow(ProgramState& program, QWidget* parent)
     closeButton_->setFocus();
     // Scales the 800 × 600 layout to whatever size the window is given.
     new LogicalLayout(this, QSize(800, 600));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FocusFrame::install(this);
+    addKeyboardMenus(this);
+    // Frameless and filling the screen, or framed where the user left it after F11.
+    keepWindowFrame(
+        this, QString::fromStdString((state_.processing.program.root.source() / "quenmoor.ini").string()),
+        QStringLiteral("ProcessingWindow"));
 }
 
 ProcessingWindow::~ProcessingWindow() = default;

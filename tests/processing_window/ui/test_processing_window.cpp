@@ -6,6 +6,7 @@
 #include "quenmoor/platform/files.h"
 #include "quenmoor/processing_window/ui/processing_window.h"
 
+#include "keyboard_use.h"
 #include "tab_walk.h"
 #include "test_support.h"
 
@@ -498,6 +499,55 @@ TEST_F(ProcessingWindowTest, AWavesFolderThatCannotBeListedIsSaidInTheTitleAndOn
     EXPECT_THAT(listed(), ElementsAre("a.wav"));
     EXPECT_EQ(form->windowTitle(), "Harmonic Processing");
     EXPECT_TRUE(file1()->toolTip().isEmpty());
+}
+
+// The keyboard in the window: the frame round the control that has it, the list's menu at its
+// current row by the Menu key and Shift+F10, and Escape closing the window only when "Close" could.
+TEST_F(ProcessingWindowTest, TheKeyboardSeesItsPlaceOpensTheMenuAtTheRowAndEscapeCloses) {
+    addRecording("a.wav", test::toneRecording());
+    addRecording("b.wav", test::toneRecording());
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const char* name : {"File1", "Recorder", "Done"})
+        EXPECT_TRUE(test::framedInFocusColour(form.get(), form->findChild<QWidget*>(name))) << name;
+
+    clickEntry("b.wav");
+    file1()->setFocus(Qt::TabFocusReason);
+    const QPoint row = file1()->viewport()->mapToGlobal(file1()->visualItemRect(file1()->item(1)).center());
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        const test::OpenedMenu menu = test::menuOpenedBy(file1(), key, modifiers);
+        ASSERT_FALSE(menu.actions.isEmpty()) << QTest::toString(key);
+        EXPECT_EQ(menu.actions.first(), QString::fromUtf8("Add recordings\u2026"));
+        EXPECT_TRUE(menu.geometry.adjusted(-1, -1, 1, 1).contains(row));
+    }
+    QTest::keyClick(file1(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// F11 gives the window a frame at a normal size and back; the choice is kept in quenmoor.ini, so
+// that the window opens framed the next time. The run keeps its window all the while.
+TEST_F(ProcessingWindowTest, F11FramesTheWindowAndTheNextOneOpensFramed) {
+    open();
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(form->isMaximized());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(form->isMaximized());
+    EXPECT_TRUE(form->isVisible());
+    const auto ini = test::readFile(temp.root().source() / "quenmoor.ini");
+    EXPECT_THAT(std::string(ini.begin(), ini.end()), HasSubstr("[ProcessingWindow]"));
+    form.reset();
+
+    open();
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(form->isMaximized());
+    // The layout scales to the smaller window: the bottom row stays inside it.
+    const QWidget* done = button("Done");
+    EXPECT_TRUE(form->rect().contains(QRect(done->mapTo(form.get(), QPoint(0, 0)), done->size())));
 }
 
 } // namespace

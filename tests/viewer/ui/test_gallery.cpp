@@ -8,6 +8,7 @@
 #include "quenmoor/viewer/ui/gallery_panel.h"
 #include "quenmoor/viewer/ui/main_window.h"
 
+#include "keyboard_use.h"
 #include "tab_walk.h"
 #include "test_support.h"
 
@@ -402,9 +403,9 @@ TEST_F(GalleryTest, ControlsWhoseCaptionsDoNotSayWhatTheyDoCarryToolTips) {
         EXPECT_FALSE(window->findChild<QWidget*>(name)->toolTip().isEmpty()) << name;
 }
 
-// Tab reaches every control shown, once, in reading order: the thumbnails and the right-hand column
-// from the top, then the bottom bar; under a secondary channel's panel, the panel's controls take
-// the covered ones' turn.
+// Tab reaches every control shown, once, in reading order: the large view, the thumbnails and the
+// right-hand column from the top, then the bottom bar; under a secondary channel's panel, the panel's
+// controls take the covered ones' turn.
 TEST_F(GalleryTest, TabWalksTheShownControlsInReadingOrder) {
     QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
     // Of each group of options, Tab reaches the chosen one; the arrow keys move the choice.
@@ -412,7 +413,7 @@ TEST_F(GalleryTest, TabWalksTheShownControlsInReadingOrder) {
         test::tabWalk(window.get(), "Selector(0)").join(' ').toStdString(),
         "Selector(0) Selector(1) Selector(2) Selector(3) Selector(4) Selector(5) Selector(6) Selector(7) "
         "Selector(8) Selector(9) Selector(10) Selector(11) Resize Dynamics Depth iDensity Density Divisor(0) "
-        "Compute Jump2 Portacles ShowData Listings Processing Done");
+        "Compute Jump2 Portacles ShowData Listings Processing Done Matrix");
     // Return on a thumbnail picks it.
     QTest::keyClick(view("Selector(7)"), Qt::Key_Return);
     EXPECT_EQ(gallery().currentMatrix, 7);
@@ -421,8 +422,100 @@ TEST_F(GalleryTest, TabWalksTheShownControlsInReadingOrder) {
     EXPECT_EQ(
         test::tabWalk(window.get(), "Devices2").join(' ').toStdString(),
         "Devices2 iDensity2 Density2 Divisor2(0) Compute2 Jump3 Portacles ShowData Listings Processing Done "
-        "Selector(0) Selector(1) Selector(2) Selector(3) Selector(4) Selector(5) Selector(6) Selector(7) "
+        "Matrix Selector(0) Selector(1) Selector(2) Selector(3) Selector(4) Selector(5) Selector(6) "
+        "Selector(7) "
         "Selector(8) Selector(9) Selector(10) Selector(11)");
+}
+
+// Return on the large view starts presentation, where the view is all the keyboard reaches, and
+// Escape ends it. The data page and its summary chart picture cover the gallery: Tab reaches
+// nothing under them, and Escape goes back to the large view, as "close" and a click on the
+// picture do.
+TEST_F(GalleryTest, ReturnStartsPresentationAndEscapeLeavesItAndTheDataPage) {
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    matrix()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(matrix(), Qt::Key_Return);
+    ASSERT_TRUE(gallery().presentation);
+    EXPECT_EQ(test::tabWalk(window.get(), "Matrix").join(' ').toStdString(), "Matrix");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(gallery().presentation);
+    EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), matrix());
+
+    // Presentation by a click leaves the keyboard on the view, not on a control under the curtain.
+    window->findChild<QComboBox*>("Listings")->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(matrix(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), matrix());
+    QTest::keyClick(matrix(), Qt::Key_Return);
+    EXPECT_FALSE(gallery().presentation);
+
+    const std::string bottom = " Listings Processing Done";
+    auto* showData = window->findChild<QPushButton*>("ShowData");
+    QTest::mouseClick(showData, Qt::LeftButton);
+    ASSERT_TRUE(window->state().dataPage.mapsVisible);
+    EXPECT_EQ(test::tabWalk(window.get(), "SpectraType(0)").join(' ').toStdString(),
+              "SpectraType(0) SpectraType(1) SpectraType(2) SpectraData SpectraZoom SpectraExit" + bottom);
+    QTest::keyClick(window->findChild<QPushButton*>("SpectraZoom"), Qt::Key_Escape);
+    EXPECT_FALSE(window->state().dataPage.mapsVisible);
+    EXPECT_TRUE(matrix()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), matrix());
+
+    QTest::mouseClick(showData, Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>("SpectraData"), Qt::LeftButton);
+    ASSERT_TRUE(view("DataPage")->isVisible());
+    EXPECT_EQ(test::tabWalk(window.get(), "DataPage").join(' ').toStdString(), "DataPage" + bottom);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view("DataPage")->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
+    EXPECT_TRUE(matrix()->isVisible());
+}
+
+// Whatever kind of control has the keyboard, a frame in the focus colour shows round it.
+TEST_F(GalleryTest, TheControlWithTheKeyboardIsFramedInTheFocusColour) {
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const char* name : {"Matrix", "Selector(4)", "Depth", "Resize", "Portacles", "Listings", "Done"}) {
+        auto* control = window->findChild<QWidget*>(name);
+        ASSERT_TRUE(control) << name;
+        EXPECT_TRUE(test::framedInFocusColour(window.get(), control)) << name;
+    }
+    // In a window twice the size the frame follows the control to its scaled place.
+    window->resize(1600, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::framedInFocusColour(window.get(), window->findChild<QWidget*>("Selector(11)")));
+}
+
+// The Menu key and Shift+F10 open the context menu of the control that has the keyboard, at the
+// control: the catalogue's, the large view's, and on the data page the strips'.
+TEST_F(GalleryTest, TheMenuKeyAndShiftF10OpenTheFocusedControlsMenu) {
+    QTest::mouseClick(view("Selector(0)"), Qt::LeftButton);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The menu opens at the middle of the control, or of the view whose menu it is.
+    const auto opens = [this](const char* name, const QString& first, const char* view = nullptr) {
+        auto* control = window->findChild<QWidget*>(name);
+        control->setFocus(Qt::TabFocusReason);
+        const QWidget* at = view ? window->findChild<QWidget*>(view) : control;
+        const QPoint middle = at->mapToGlobal(at->rect().center());
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            const test::OpenedMenu menu = test::menuOpenedBy(control, key, modifiers);
+            ASSERT_FALSE(menu.actions.isEmpty()) << name << " " << QTest::toString(key);
+            EXPECT_EQ(menu.actions.first(), first) << name;
+            EXPECT_TRUE(menu.geometry.adjusted(-1, -1, 1, 1).contains(middle))
+                << name << " " << QTest::toString(menu.geometry) << " " << QTest::toString(middle);
+        }
+    };
+    opens("Listings", QString::fromUtf8("Rename voicing\u2026"));
+    opens("Matrix", QString::fromUtf8("Save picture as\u2026"));
+    // F10 alone opens nothing.
+    EXPECT_TRUE(test::menuOpenedBy(matrix(), Qt::Key_F10).actions.isEmpty());
+    QTest::mouseClick(window->findChild<QPushButton*>("ShowData"), Qt::LeftButton);
+    opens("SpectraZoom", QString::fromUtf8("Export spectrum as CSV\u2026"), "SpectraMap");
 }
 
 } // namespace

@@ -32,21 +32,28 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Clicks the splash as soon as it is shown modally; counts the clicks and keeps its caption.
-void clickSplashWhenShown(int& clicks, QString& caption) {
+// Acts on the splash as soon as it is shown modally.
+void whenSplashShown(std::function<void(QWidget* splash)> act) {
     auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [attempt, &clicks, &caption] {
+    *attempt = [attempt, act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->objectName() == "Form3" && modal->isVisible()) {
-            ++clicks;
-            caption = modal->windowTitle();
-            EXPECT_EQ(modal->size(), QSize(320, 240));
-            QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(160, 120));
+            act(modal);
             return;
         }
         QTimer::singleShot(10, *attempt);
     };
     QTimer::singleShot(0, *attempt);
+}
+
+// Clicks the splash as soon as it is shown; counts the clicks and keeps its caption.
+void clickSplashWhenShown(int& clicks, QString& caption) {
+    whenSplashShown([&clicks, &caption](QWidget* modal) {
+        ++clicks;
+        caption = modal->windowTitle();
+        EXPECT_EQ(modal->size(), QSize(320, 240));
+        QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(160, 120));
+    });
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -96,6 +103,25 @@ TEST(SplashTest, IsDrawnAtTheScreensPixelRatio) {
     const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.size(), QSize(320, 240) * ratio);
     EXPECT_EQ(shown, makeSplashPicture(ratio));
+}
+
+// A key dismisses the splash as a click does, as its tool tip says; a modifier alone does not.
+TEST_F(MainWindowTest, AnyKeyDismissesTheSplash) {
+    form = std::make_unique<MainWindow>(program);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    bool stayedForShift = false;
+    QString tip;
+    whenSplashShown([&](QWidget* splash) {
+        tip = splash->toolTip();
+        QTest::keyClick(splash, Qt::Key_Shift);
+        stayedForShift = splash->isVisible();
+        QTest::keyClick(splash, Qt::Key_X);
+    });
+    form->startUp();
+    EXPECT_TRUE(stayedForShift);
+    EXPECT_EQ(tip, "click or press any key");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {

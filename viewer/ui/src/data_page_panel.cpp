@@ -463,6 +463,21 @@ void DataPagePanel::paintEvent(QPaintEvent* event) {
     for (int i = 0; i < kFrequencyLabels; ++i) painter.drawLine(104 + 100 * i, 522, 104 + 100 * i, 525);
 }
 
+void DataPagePanel::contextMenuEvent(QContextMenuEvent* event) {
+    // The Menu key or Shift+F10 on one of the page's buttons: the menu of the view that shows.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    PaintingSurface* chart = charts_->octaveChart()->isVisible() ? charts_->octaveChart()
+                             : charts_->octaveMap()->isVisible() ? charts_->octaveMap()
+                                                                 : nullptr;
+    QWidget* view = chart ? static_cast<QWidget*>(chart) : surface(StripSurface::Magnitude);
+    QMenu* menu = chart ? chartMenu(chart) : stripMenu(StripSurface::Magnitude);
+    menu->exec(view->mapToGlobal(view->rect().center()));
+    menu->deleteLater();
+}
+
 void DataPagePanel::mousePressEvent(QMouseEvent* event) {
     // Only the grey background itself: a press on a label is the label's.
     if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) DataMapsClick(state_);

@@ -63,6 +63,9 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
         selectors_[static_cast<std::size_t>(j)] = view;
     }
     matrix_ = placed(new ImageView(window), "Matrix", 22, 22, 512, 512);
+    // Tab reaches the large view once it shows a voicing; Return or Space on it toggles
+    // presentation as a click does.
+    matrix_->setFocusPolicy(Qt::TabFocus);
     connect(matrix_, &ImageView::clicked, this, &GalleryPanel::matrixClicked);
     matrix_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(matrix_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -71,6 +74,7 @@ GalleryPanel::GalleryPanel(QWidget* window) : QObject(window) {
         menu->deleteLater();
     });
     dataPage_ = placed(new ImageView(window), "DataPage", 22, 22, 512, 512);
+    dataPage_->setFocusPolicy(Qt::TabFocus);
     connect(dataPage_, &ImageView::clicked, this, &GalleryPanel::dataPageClicked);
 
     selectee_ =
@@ -131,6 +135,8 @@ void GalleryPanel::sync(const ViewerState& state) {
     matrix_->setEnabled(state.gallery.matrixEnabled);
     dataPage_->setVisible(state.dataPage.visible);
     dataPage_->setEnabled(state.dataPage.enabled);
+    matrix_->setFocusPolicy(g.matrixEnabled && g.matrixVisible ? Qt::TabFocus : Qt::NoFocus);
+    dataPage_->setFocusPolicy(state.dataPage.visible ? Qt::TabFocus : Qt::NoFocus);
 
     // Screen readers and tool tips name each picture by what it shows. Tab reaches the thumbnails
     // while they show, and Space or Return picks one.
@@ -170,8 +176,9 @@ void GalleryPanel::sync(const ViewerState& state) {
     portacles_->setVisible(!state.catalogue.blankerVisible);
     for (QWidget* w : {selectee_, ratioCaption_, normCaption_, ratio_, norm_}) w->setVisible(g.columnShown);
     // A secondary or tertiary channel's panel covers the depth controls: hidden, no tail of a caption
-    // shows beside the panel and the keyboard does not reach them.
-    const bool covered = state.channels.panelShown != 0;
+    // shows beside the panel and the keyboard does not reach them. So does the curtain of
+    // presentation and of the data page.
+    const bool covered = state.channels.panelShown != 0 || state.catalogue.blankerVisible;
     for (QWidget* w : std::initializer_list<QWidget*>{resize_, dynamics_, depth_, orientation_, contrast_})
         w->setVisible(g.columnShown && !covered);
 }

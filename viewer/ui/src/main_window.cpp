@@ -3,7 +3,9 @@
 #include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/qt/device_watch.h"
+#include "quenmoor/platform/qt/focus_frame.h"
 #include "quenmoor/platform/qt/image_view.h"
+#include "quenmoor/platform/qt/keyboard_menus.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/sound_player.h"
 #include "quenmoor/platform/qt/trash.h"
@@ -261,6 +263,8 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent)
     syncAll();
     // Last, so that it finds every control in its logical place.
     layout_ = new LogicalLayout(this, QSize(800, 600));
+    FocusFrame::install(this);
+    addKeyboardMenus(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -308,6 +312,10 @@ void MainWindow::syncCatalogue() {
     curtain_->setGeometry(0, 0, 800, state_.catalogue.blankerHeight);
     curtain_->setVisible(state_.catalogue.blankerVisible);
     curtain_->raise();
+    // The whole-window curtain covers the bottom bar too: Tab must not land there unseen.
+    const bool barCovered = state_.catalogue.blankerVisible && state_.catalogue.blankerHeight > kBlankerEmpty;
+    for (QWidget* control : std::initializer_list<QWidget*>{catalogueList_, processButton_, exitButton_})
+        control->setFocusPolicy(barCovered ? Qt::NoFocus : Qt::StrongFocus);
     emptyHint_->setVisible(showsEmptyHint(state_.catalogue));
     emptyHint_->raise();
     if (!state_.loaded.voicingName.empty() && state_.loaded.voicingName != rememberedVoicing_) {
@@ -331,8 +339,11 @@ void MainWindow::syncChannels() {
         panel.sync();
         panel.syncNavigation(state_.channels.jumpButtonsEnabled);
         // The primary's controls are hidden under the panel that covers them.
-        panel.setVisible(c == 1 ? state_.gallery.columnShown && state_.channels.panelShown == 0
-                                : state_.channels.panelShown == c);
+        // Under the curtain of presentation or of the data page they are hidden too, out of the
+        // keyboard's reach.
+        panel.setVisible(!state_.catalogue.blankerVisible &&
+                         (c == 1 ? state_.gallery.columnShown && state_.channels.panelShown == 0
+                                 : state_.channels.panelShown == c));
     }
 }
 
@@ -534,9 +545,13 @@ void MainWindow::connectGallery() {
     connect(g, &GalleryPanel::matrixClicked, this, [this] {
         TogglePresentation(state_);
         syncGallery();
+        syncChannels();
         syncCatalogue();
         // "Data Page" comes back with the curtain's going, not at the next tick.
         syncDataPage();
+        // In presentation the large view is all there is; the keyboard must not stay on a control
+        // under the curtain.
+        focusMatrix();
     });
     connect(g, &GalleryPanel::resizeClicked, this, [this](bool checked) {
         ResizeClicked(state_, checked);
@@ -566,15 +581,46 @@ void MainWindow::visualKeyPressed(const QKeyEvent& event) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // In presentation the preview has seen this key already.
     if (!previewingKeys_) visualKeyPressed(*event);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escapePressed()) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && previewingKeys_) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) visualKeyPressed(*static_cast<QKeyEvent*>(event));
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            visualKeyPressed(*key);
+            // The shortcut table saw Escape first; then it ends presentation.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && escapePressed())
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The keyboard goes to the large view, where Return toggles presentation.
+void MainWindow::focusMatrix() {
+    if (QWidget* matrix = gallery_->view(kMatrixView); matrix->focusPolicy() != Qt::NoFocus)
+        matrix->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::escapePressed() {
+    if (state_.gallery.presentation) {
+        TogglePresentation(state_);
+    } else if (state_.dataPage.mapsVisible) {
+        SpectraExitClick(state_);
+    } else if (state_.dataPage.visible) {
+        DataPageClick(state_);
+    } else {
+        return false;
+    }
+    syncAll();
+    focusMatrix();
+    return true;
 }
 
 } // namespace quenmoor

@@ -3,6 +3,7 @@
 #include "quenmoor/viewer/viewer_state.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,12 @@
 #include <cmath>
 
 namespace quenmoor {
+
+namespace {
+
+constexpr const char* kSplashHint = "click or press any key";
+
+} // namespace
 
 QImage makeSplashPicture(double pixelRatio) {
     QImage image(static_cast<int>(std::lround(320 * pixelRatio)),
@@ -61,6 +68,8 @@ QImage makeSplashPicture(double pixelRatio) {
     painter.setPen(QColor(160, 160, 160));
     painter.drawText(QRect(0, 222, 316, 16), Qt::AlignRight | Qt::AlignVCenter,
                      QString::fromUtf8(kVersionText));
+    painter.drawText(QRect(4, 222, 200, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromUtf8(kSplashHint));
     return image;
 }
 
@@ -71,6 +80,7 @@ Splash::Splash(QWidget* parent) : QDialog(parent), picture_(makeSplashPicture(de
     // of a program still starting. A tool window stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setModal(true);
+    setToolTip(QString::fromUtf8(kSplashHint));
     setFixedSize(picture_.deviceIndependentSize().toSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
@@ -81,7 +91,33 @@ void Splash::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, picture_);
 }
 
+void Splash::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window without a frame is not always given the keyboard by the window manager.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void Splash::mousePressEvent(QMouseEvent*) {
+    dismiss();
+}
+
+void Splash::keyPressEvent(QKeyEvent* event) {
+    // A modifier alone is half of a key the user is still pressing.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        QDialog::keyPressEvent(event);
+        return;
+    default:
+        dismiss();
+    }
+}
+
+void Splash::dismiss() {
     hide();
     accept();
 }

@@ -32,6 +32,9 @@ class LogicalLayout : public QObject {
     static LogicalLayout* of(const QWidget* widget);
     // The scale of the window the widget sits in; 1 when it has no logical layout.
     static double scaleOf(const QWidget* widget);
+    // Keeps the layout's hands off a widget that places itself in window pixels (an overlay that
+    // follows other widgets). Call before the widget is shown.
+    static void leaveUnplaced(QWidget* widget);
 
     double scale() const { return scale_; }
     QSize logicalSize() const { return logicalSize_; }

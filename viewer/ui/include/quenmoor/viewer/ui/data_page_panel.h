@@ -116,6 +116,7 @@ class DataPagePanel : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void pointerMoved(StripSurface which, int x);

@@ -112,6 +112,10 @@ class MainWindow : public QWidget {
     void watchCatalogueFolder();
     void connectGallery();
     void visualKeyPressed(const QKeyEvent& event);
+    // Escape leaves presentation, the data page or the summary chart picture for the matrix view;
+    // false when there is none of them to leave.
+    bool escapePressed();
+    void focusMatrix();
 
     ViewerState state_;
     ViewerHooks hooks_;

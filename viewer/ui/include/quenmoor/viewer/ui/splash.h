@@ -10,7 +10,8 @@ namespace quenmoor {
 QImage makeSplashPicture(double pixelRatio = 1.0);
 
 // The splash window shown at start-up: the picture under a caption carrying the version text,
-// centred on the screen; a click anywhere on it closes it.
+// centred on the screen; a click anywhere on it or any key closes it, as its picture and tool tip
+// say.
 class Splash : public QDialog {
     Q_OBJECT
   public:
@@ -19,8 +20,12 @@ class Splash : public QDialog {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    void dismiss();
+
     QImage picture_;
 };
 
