@@ -147,13 +147,14 @@ TEST_F(HelpAndContrastTest, HighContrastLiftsTheChartsOnScreenOnlyAndIsKeptAcros
         const QRgb p = image.pixel(x, y);
         return rgb(qRed(p), qGreen(p), qBlue(p));
     };
-    const auto summaryPixel = [&](int x, int y) {
-        const QImage shown = summaryChart()->displayImage();
+    const auto shownPixel = [&](ImageView* view, int x, int y) {
+        const QImage shown = view->displayImage();
         // The picture fills the view's width, centred from top to bottom; the middle of its pixel (x, y).
         const double step = shown.width() / 40.0;
         return pixelOf(shown, static_cast<int>((x + 0.5) * step),
                        static_cast<int>(shown.height() / 2.0 + (y - 9.5) * step));
     };
+    const auto summaryPixel = [&](int x, int y) { return shownPixel(summaryChart(), x, y); };
 
     // Ctrl+Shift+H: the chart's dim texts come up, nothing goes darker, the saved picture is the same.
     QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
@@ -177,6 +178,14 @@ TEST_F(HelpAndContrastTest, HighContrastLiftsTheChartsOnScreenOnlyAndIsKeptAcros
     EXPECT_EQ(summaryPixel(30, 5), readableOnBlack(rgb(0, 0, 255)));
     EXPECT_EQ(summaryPixel(0, 10), rgb(255, 255, 0));
     EXPECT_EQ(summaryChart()->picture().pixel(5, 5), qRgb(0, 0, 127));
+    // So does the large view while it shows a summary chart picture, and only then.
+    ImageView* matrix = form->gallery().view(kMatrixView);
+    form->gallery().show(kMatrixView, picture);
+    EXPECT_EQ(shownPixel(matrix, 5, 5), readableOnBlack(rgb(0, 0, 127)));
+    const fs::path matrixPicture = temp.root().root / "Sung (a).png";
+    fs::copy_file(picture, matrixPicture);
+    form->gallery().show(kMatrixView, matrixPicture);
+    EXPECT_EQ(shownPixel(matrix, 5, 5), rgb(0, 0, 127));
 
     // The processing window shows the summary chart it draws alike, and keeps the chart's own colours
     // in the surface it saves.

@@ -1,5 +1,6 @@
 #include "quenmoor/viewer/ui/gallery_panel.h"
 
+#include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/qt/file_names.h"
 #include "quenmoor/platform/qt/file_saving.h"
 #include "quenmoor/platform/qt/image_view.h"
@@ -46,6 +47,19 @@ QLabel* label(QWidget* window, const char* name, const char* text, int x, int y,
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A pixel in the colour that reads on black.
+QRgb readableOnScreen(QRgb pixel) {
+    const Colour lifted = readableOnBlack(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    return qRgb(redOf(lifted), greenOf(lifted), blueOf(lifted));
+}
+
+// Whether the file is a voicing's summary chart picture, "name (g).png".
+bool isSummaryChart(const std::filesystem::path& picture) {
+    const std::string name = picture.filename().string();
+    const std::string tail = " (g)" + picture.extension().string();
+    return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
@@ -202,7 +216,21 @@ void GalleryPanel::raiseMatrix() {
 
 void GalleryPanel::show(int index, const std::filesystem::path& picture) {
     view(index)->showPictureFile(picture);
-    if (index == kMatrixView) matrixPicture_ = picture;
+    if (index == kMatrixView) {
+        matrixPicture_ = picture;
+        syncShownColours();
+    }
+}
+
+void GalleryPanel::setHighContrast(bool on) {
+    if (on == highContrast_) return;
+    highContrast_ = on;
+    syncShownColours();
+}
+
+void GalleryPanel::syncShownColours() {
+    dataPage_->setShownColours(highContrast_ ? readableOnScreen : nullptr);
+    matrix_->setShownColours(highContrast_ && isSummaryChart(matrixPicture_) ? readableOnScreen : nullptr);
 }
 
 QMenu* GalleryPanel::matrixMenu() {

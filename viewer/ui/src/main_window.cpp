@@ -1,6 +1,5 @@
 #include "quenmoor/viewer/ui/main_window.h"
 
-#include "quenmoor/analysis/colour.h"
 #include "quenmoor/platform/clock.h"
 #include "quenmoor/platform/qt/device_watch.h"
 #include "quenmoor/platform/qt/focus_frame.h"
@@ -45,12 +44,6 @@ namespace quenmoor {
 namespace {
 
 constexpr int kChromaInterval = 1024;
-
-// The summary chart's pixels in colours that read on black.
-QRgb readableOnScreen(QRgb pixel) {
-    const Colour lifted = readableOnBlack(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
-    return qRgb(redOf(lifted), greenOf(lifted), blueOf(lifted));
-}
 
 void fillCombo(QComboBox* combo, const std::vector<std::string>& entries, int chosen) {
     const QSignalBlocker blocker(combo);
@@ -355,10 +348,7 @@ void MainWindow::syncTimers() {
 // The data page and the summary chart view lie over the curtain, the one over the rest.
 void MainWindow::syncDataPage() {
     dataPagePanel_->sync();
-    if (state_.dataPage.highContrast != highContrastShown_) {
-        highContrastShown_ = state_.dataPage.highContrast;
-        gallery_->view(kDataPageView)->setShownColours(highContrastShown_ ? readableOnScreen : nullptr);
-    }
+    gallery_->setHighContrast(state_.dataPage.highContrast);
     dataPagePanel_->raise();
     gallery_->view(kDataPageView)->raise();
     // The page needs a loaded voicing. Under the curtain (and so under the page) the button is hidden,

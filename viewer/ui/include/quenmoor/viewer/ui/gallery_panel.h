@@ -40,6 +40,9 @@ class GalleryPanel : public QObject, public PictureViews {
     void raiseMatrix();
 
     ImageView* view(int index) const;
+    // High contrast for the summary chart on screen: the summary chart view, and the large view while it
+    // shows a voicing's summary chart picture (letter g).
+    void setHighContrast(bool on);
 
     // The large view's context menu: "Save picture as…", which writes the picture file itself when
     // the chosen name keeps its extension and the view shows it untreated, and otherwise the picture
@@ -75,9 +78,11 @@ class GalleryPanel : public QObject, public PictureViews {
     QString matrixToolTip(const QString& name) const;
 
     void saveMatrixPicture();
+    void syncShownColours();
 
     std::array<ImageView*, kThumbnailCount> selectors_{};
     std::filesystem::path matrixPicture_; // the file the large view shows
+    bool highContrast_ = false;
     ImageView* matrix_ = nullptr;
     ImageView* dataPage_ = nullptr;
     QLabel* selectee_ = nullptr;

@@ -141,7 +141,6 @@ class MainWindow : public QWidget {
     QTimer* catalogueSettle_ = nullptr;            // one relisting for a burst of changes
     std::string rememberedVoicing_;                // the voicing kept as shown last
     QString versionLine_;
-    bool highContrastShown_ = false; // what the summary chart view was last given
     std::unique_ptr<LastVoicingKeeper> lastVoicing_;
 };
 
