@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,7 +170,7 @@ TEST_P(CaptionFitTest, EveryTextOfTheMainWindowFits) {
     SetDensity(channels[3], DensityPart::Real, 32767);
     SetDensity(channels[3], DensityPart::Imaginary, 32767);
     state.devices.secondary = {{"Built-in Audio Analog Stereo"}, -1, "alsa_output." + kLongName};
-    state.loaded.loadedSpectrum[15999] = {1, -1};
+    state.loaded.loadedSpectrum[15001] = {1, -1}; // bin 15000, strip column 751 at "zoom"
     state.loaded.loadedSpectrum[12] = {0.3, -0.7};
     window.syncAll();
     EXPECT_EQ(cutTextsOf(&window), "");
@@ -178,8 +179,16 @@ TEST_P(CaptionFitTest, EveryTextOfTheMainWindowFits) {
     EXPECT_TRUE(notice.startsWith("Default output: \"al") && notice.endsWith("up\" gone"))
         << notice.toStdString();
 
-    // The data page over it, with the chart view's fundamental line.
+    // The data page over it, with the pointer's readout over the strongest bin and the chart view's
+    // fundamental line.
     QTest::mouseClick(window.findChild<QPushButton*>("ShowData"), Qt::LeftButton);
+    QWidget* strip = window.findChild<QWidget*>("SpectraMap");
+    const QPointF over = window.logicalLayout().logicalToWidget(strip, QPointF(2 + 749, 40));
+    QMouseEvent move(QEvent::MouseMove, over, strip->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &move);
+    ASSERT_TRUE(window.findChild<QLabel*>("PointerNote")->text().contains("14648.4"))
+        << window.findChild<QLabel*>("PointerNote")->text().toStdString();
     QTest::mouseClick(window.findChild<QPushButton*>("SpectraType(2)"), Qt::LeftButton);
     ASSERT_FALSE(window.findChild<QLabel*>("Fundamental")->text().isEmpty());
     EXPECT_EQ(cutTextsOf(&window), "");

@@ -571,6 +571,9 @@ TEST_F(DataPagePanelTest, TheChartsGreyBandCoversTheFrequencyScaleAtEveryWindowS
         form.resize(size);
         QCoreApplication::processEvents();
         EXPECT_EQ(form.logicalLayout().logicalGeometry(band), QRect(80, 522, 641, 18));
+        const QWidget* unit = child<QLabel>("FrequencyUnit");
+        const QWidget* onUnit = panel->childAt(unit->geometry().center());
+        EXPECT_TRUE(onUnit == band || onUnit == child<QLabel>("Fundamental"));
         for (int i = 0; i < 7; ++i) {
             const QLabel* scale = child<QLabel>(QStringLiteral("SpectraFreq(%1)").arg(i).toLatin1());
             const QWidget* onTop = panel->childAt(scale->geometry().center());
