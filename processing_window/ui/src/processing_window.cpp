@@ -244,9 +244,12 @@ void ProcessingWindow::applyListing() {
         recordingList_->setCurrentRow(state_.selectedIndex);
         // A recording chosen by the program (a converted one) is brought into the one-row view.
         recordingList_->scrollToItem(recordingList_->item(state_.selectedIndex));
-    } else {
+    } else if (!recordingList_->hasFocus()) {
         // No current row either: a current row is drawn much like a selected one.
         recordingList_->setCurrentRow(-1);
+        recordingList_->clearSelection();
+    } else {
+        // The keyboard's row stays where the arrow keys put it, for Space to choose.
         recordingList_->clearSelection();
     }
 }

@@ -501,8 +501,9 @@ TEST_F(ProcessingWindowTest, AWavesFolderThatCannotBeListedIsSaidInTheTitleAndOn
     EXPECT_TRUE(file1()->toolTip().isEmpty());
 }
 
-// The keyboard in the window: the frame round the control that has it, the list's menu at its
-// current row by the Menu key and Shift+F10, and Escape closing the window only when "Close" could.
+// The keyboard in the window: the frame round the control that has it, a recording chosen by the
+// arrow keys and Space, the list's menu at its current row by the Menu key and Shift+F10, and
+// Escape closing the window.
 TEST_F(ProcessingWindowTest, TheKeyboardSeesItsPlaceOpensTheMenuAtTheRowAndEscapeCloses) {
     addRecording("a.wav", test::toneRecording());
     addRecording("b.wav", test::toneRecording());
@@ -511,6 +512,13 @@ TEST_F(ProcessingWindowTest, TheKeyboardSeesItsPlaceOpensTheMenuAtTheRowAndEscap
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     for (const char* name : {"File1", "Recorder", "Done"})
         EXPECT_TRUE(test::framedInFocusColour(form.get(), form->findChild<QWidget*>(name))) << name;
+
+    // The arrow keys and Space choose a recording; the listing's refresh between them keeps the row.
+    file1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(file1(), Qt::Key_Down);
+    form->refresherTick();
+    QTest::keyClick(file1(), Qt::Key_Space);
+    EXPECT_TRUE(button("Sequence")->isEnabled());
 
     clickEntry("b.wav");
     file1()->setFocus(Qt::TabFocusReason);
