@@ -154,6 +154,25 @@ TEST_F(ImageViewTest, ColourTurnsAddUp) {
     EXPECT_EQ(view.picture(), original);
 }
 
+TEST_F(ImageViewTest, ALargePictureTurnsPixelForPixelAsItsStripsDo) {
+    // A large picture is turned in two halves at once; an odd height puts the seam off centre.
+    const Bitmap whole = variedPicture(256, 201, 7);
+    view.showPicture(qpath(writeBmp("whole.bmp", whole)));
+    view.colourTurn(50, 20, -10);
+    const QImage turned = view.picture();
+    const QImage original = asImage(whole);
+    ImageView strip;
+    for (int top = 0; top < whole.height(); top += 67) {
+        Bitmap part(256, 67);
+        for (int y = 0; y < 67; ++y)
+            for (int x = 0; x < 256; ++x) part.setPixel(x, y, whole.pixel(x, top + y));
+        strip.showPicture(qpath(writeBmp("strip" + std::to_string(top) + ".bmp", part)));
+        strip.colourTurn(50, 20, -10);
+        ASSERT_EQ(strip.picture(), turned.copy(0, top, 256, 67)) << "rows from " << top;
+    }
+    EXPECT_NE(turned, original);
+}
+
 TEST_F(ImageViewTest, RotateThenMirrorIsTheTranspose) {
     const Bitmap b = variedPicture(5, 3);
     view.showPicture(qpath(writeBmp("r.bmp", b)));

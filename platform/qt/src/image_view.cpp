@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,8 +73,9 @@ QRgb fromHsl(const Hsl& c) {
                 toChannel(hueChannel(p, q, h - 1.0 / 3)));
 }
 
-// Hue in 3-degree units, saturation in percent of the picture's own, lightness in percent added.
-void turnColours(QImage& image, int hue, int saturation, int lightness) {
+// Turns the colours of rows [first, last) of a 32-bit picture's pixels; units as turnColours.
+void turnRows(uchar* bits, qsizetype stride, int width, int first, int last, int hue, int saturation,
+              int lightness) {
     const double hueShift = 3.0 * hue;
     const double saturationFactor = (100 + std::clamp(saturation, -100, 100)) / 100.0;
     const double lightnessShift = std::clamp(lightness, -100, 100) / 100.0;
@@ -81,9 +83,9 @@ void turnColours(QImage& image, int hue, int saturation, int lightness) {
     // turned spares most of the conversions. An entry with alpha 0 matches no RGB32 pixel.
     constexpr std::size_t kCacheSize = 4096;
     std::vector<std::pair<QRgb, QRgb>> cache(kCacheSize, {0u, 0u});
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = first; y < last; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
             auto& entry = cache[((pixel * 2654435761u) >> 20) & (kCacheSize - 1)];
             if (entry.first != pixel) {
@@ -97,6 +99,26 @@ void turnColours(QImage& image, int hue, int saturation, int lightness) {
             line[x] = entry.second;
         }
     }
+}
+
+// Hue in 3-degree units, saturation in percent of the picture's own, lightness in percent added.
+// Each pixel is turned on its own, so the upper half of a large picture is turned on a second
+// thread while this one turns the lower half: a matrix of many colours takes milliseconds, and a
+// gallery turns six of them on every load.
+void turnColours(QImage& image, int hue, int saturation, int lightness) {
+    constexpr qsizetype kSplitPixels = 32768;
+    const int width = image.width(), height = image.height();
+    // Taken once, here: bits() detaches, which two threads must not do at once.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    if (static_cast<qsizetype>(width) * height < kSplitPixels) {
+        turnRows(bits, stride, width, 0, height, hue, saturation, lightness);
+        return;
+    }
+    const int middle = height / 2;
+    std::thread upper([=] { turnRows(bits, stride, width, 0, middle, hue, saturation, lightness); });
+    turnRows(bits, stride, width, middle, height, hue, saturation, lightness);
+    upper.join();
 }
 
 void applyContrast(QImage& image, int depth) {
