@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -151,32 +152,38 @@ QImage rotatedClockwise(const QImage& image) {
 
 // The pictures shown last, by path, size and modification time: a gallery shows each matrix twice
 // (as stored and transposed) and a depth change reloads the picture shown, so most loads repeat one
-// of the last few. Implicit sharing makes a hit a copy of a pointer.
-QImage loadShownPicture(const std::filesystem::path& file) {
-    struct Entry {
-        std::filesystem::path path;
-        std::uintmax_t size;
-        std::filesystem::file_time_type modified;
-        QImage picture;
-    };
-    static std::vector<Entry> recent;
-    constexpr std::size_t kRecentCount = 8;
+// of the last few. Implicit sharing makes a hit a copy of a pointer. Pictures read ahead are read
+// on two threads at once, so the memory of them is shared under a lock; the reading itself is not.
+struct RecentPicture {
+    std::filesystem::path path;
+    std::uintmax_t size;
+    std::filesystem::file_time_type modified;
+    QImage picture;
+};
+constexpr std::size_t kRecentCount = 8;
+std::mutex recentLock;
+std::vector<RecentPicture> recent;
 
+QImage loadShownPicture(const std::filesystem::path& file) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     const auto modified =
         error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, error);
     if (error) return loadPicture(file);
-    for (std::size_t i = 0; i < recent.size(); ++i) {
-        if (recent[i].path == file && recent[i].size == size && recent[i].modified == modified) {
-            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
-                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return recent.front().picture;
+    {
+        const std::lock_guard guard(recentLock);
+        for (std::size_t i = 0; i < recent.size(); ++i) {
+            if (recent[i].path == file && recent[i].size == size && recent[i].modified == modified) {
+                std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                            recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return recent.front().picture;
+            }
         }
     }
     QImage picture = loadPicture(file);
     if (picture.isNull()) return picture;
-    recent.insert(recent.begin(), Entry{file, size, modified, picture});
+    const std::lock_guard guard(recentLock);
+    recent.insert(recent.begin(), RecentPicture{file, size, modified, picture});
     if (recent.size() > kRecentCount) recent.pop_back();
     return picture;
 }
@@ -236,6 +243,16 @@ bool isPictureFile(const std::filesystem::path& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).canRead();
+}
+
+void readPicturesAhead(const std::vector<std::filesystem::path>& files) {
+    // Every other picture on a second thread; at most as many as the memory of recent ones holds.
+    const std::size_t count = std::min(files.size(), kRecentCount);
+    std::thread second([&] {
+        for (std::size_t i = 1; i < count; i += 2) loadShownPicture(files[i]);
+    });
+    for (std::size_t i = 0; i < count; i += 2) loadShownPicture(files[i]);
+    second.join();
 }
 
 QImage loadPicture(const QString& path, QString* error) {

@@ -110,7 +110,15 @@ void LoadVoicing(ViewerState& state, const ViewerHooks& hooks) {
     gallery.columnShown = true;
 
     PictureViews* views = hooks.views;
-    if (views) views->show(kMatrixView, {});
+    if (views) {
+        // The six matrices and the summary chart, read on both cores before the views show them.
+        std::vector<fs::path> pictures;
+        for (int j = 0; j < 6; ++j)
+            pictures.push_back(VoicingFiles::of(root, name).picture(kMatrixLetters[j]));
+        pictures.push_back(VoicingFiles::of(root, name).picture('g'));
+        views->readAhead(pictures);
+        views->show(kMatrixView, {});
+    }
     state.gallery.shown.clear();
 
     state.loaded.voicingName = name;

@@ -286,4 +286,8 @@ void GalleryPanel::refresh(int index) {
     view(index)->refresh();
 }
 
+void GalleryPanel::readAhead(const std::vector<std::filesystem::path>& pictures) {
+    readPicturesAhead(pictures);
+}
+
 } // namespace quenmoor

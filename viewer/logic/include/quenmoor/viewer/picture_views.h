@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace quenmoor {
 
@@ -26,6 +27,9 @@ class PictureViews {
     virtual void contrast(int view, int depth) = 0;
     virtual void finishThumbnail(int view, int frameWidth, int lighten, int darken) = 0;
     virtual void refresh(int view) = 0;
+    // The pictures about to be shown: the views may read them ahead, on other threads. Nothing shows
+    // until they are shown.
+    virtual void readAhead(const std::vector<std::filesystem::path>& pictures) { (void)pictures; }
 };
 
 // Shows the picture with its axes exchanged, tinted apart from the stored pictures: colour turn

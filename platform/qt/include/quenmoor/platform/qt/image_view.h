@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace quenmoor {
 
@@ -15,6 +16,9 @@ QImage loadPicture(const std::filesystem::path& path, QString* error = nullptr);
 QImage loadPicture(const QString& path, QString* error = nullptr);
 // Whether the file is there and starts as a picture Qt can read, without decoding it.
 bool isPictureFile(const std::filesystem::path& path);
+// Reads up to eight pictures about to be shown, on two threads at once, so that the views then
+// showing them find them read; a picture that cannot be read is left for its view to report.
+void readPicturesAhead(const std::vector<std::filesystem::path>& files);
 
 // Writes the picture as an 8-bit PNG file with unchanged pixels (grey where every pixel is grey,
 // else RGB), rows unfiltered and deflated as encodePng does. The bytes go to a temporary file in

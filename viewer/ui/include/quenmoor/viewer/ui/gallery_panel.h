@@ -61,6 +61,7 @@ class GalleryPanel : public QObject, public PictureViews {
     void contrast(int view, int depth) override;
     void finishThumbnail(int view, int frameWidth, int lighten, int darken) override;
     void refresh(int view) override;
+    void readAhead(const std::vector<std::filesystem::path>& pictures) override;
 
   signals:
     void thumbnailPicked(int index);
