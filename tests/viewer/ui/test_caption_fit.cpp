@@ -189,6 +189,9 @@ TEST_P(CaptionFitTest, EveryTextOfTheMainWindowFits) {
     QCoreApplication::sendEvent(strip, &move);
     ASSERT_TRUE(window.findChild<QLabel*>("PointerNote")->text().contains("14648.4"))
         << window.findChild<QLabel*>("PointerNote")->text().toStdString();
+    // The readout at its longest fits its box too.
+    window.dataPage().pointerNote()->setText(
+        QString::fromUtf8("C#10 \u221250 \u00A2 \u00B7 15624.0 Hz \u00B7 \u2212100.0%"));
     QTest::mouseClick(window.findChild<QPushButton*>("SpectraType(2)"), Qt::LeftButton);
     ASSERT_FALSE(window.findChild<QLabel*>("Fundamental")->text().isEmpty());
     EXPECT_EQ(cutTextsOf(&window), "");

@@ -181,6 +181,7 @@ DataPagePanel::DataPagePanel(ViewerState& state, const ViewerHooks& hooks, QWidg
     pointerNote_->setAlignment(Qt::AlignCenter);
     pointerNote_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 225); color: black;"));
     pointerNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pointerNote_->setGeometry(kNameLeft - 4 - kPointerNoteWidth, 0, kPointerNoteWidth, 15);
     pointerNote_->hide();
     state_.dataPage.page.referencePitch = loadReferencePitch(state_.program.root, hooks_.message);
     // The page fills the window down to the bottom bar: the one free place is the bar's strip under
