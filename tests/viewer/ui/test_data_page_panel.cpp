@@ -14,6 +14,7 @@
 #include "quenmoor/viewer/ui/spectrum_charts_view.h"
 #include "quenmoor/viewer/ui/viewer_settings.h"
 
+#include "keyboard_use.h"
 #include "tab_walk.h"
 #include "test_support.h"
 
@@ -467,6 +468,18 @@ TEST_F(HarmonicSeriesWindowTest, TheNoteColumnFollowsTheReferencePitchLineForLin
         EXPECT_EQ(notes[root + 1], QString(a4).replace("A4", "A5")); // fx2, bin 896
         EXPECT_EQ(window.noteHeader()->toPlainText().split(QLatin1Char('\n')).mid(0, 3), notes.mid(0, 3));
     }
+}
+
+// The keyboard in the series window: the frame round the table, and its menu by Shift+F10.
+TEST_F(HarmonicSeriesWindowTest, TheTableShowsTheFocusFrameAndItsMenuOpensByShiftF10) {
+    HarmonicSeriesWindow window(file, 448, spectra, 437.5);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(test::framedInFocusColour(&window, window.table()));
+    const test::OpenedMenu menu = test::menuOpenedBy(window.table(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_FALSE(menu.actions.isEmpty());
+    EXPECT_EQ(menu.actions.last(), QString::fromUtf8("Export as CSV\u2026"));
 }
 
 TEST_F(HarmonicSeriesWindowTest, ExportsItsCsvAndScalesWithTheNoteColumnScrollingAlong) {

@@ -2,6 +2,8 @@
 
 #include "quenmoor/platform/files.h"
 #include "quenmoor/platform/qt/file_saving.h"
+#include "quenmoor/platform/qt/focus_frame.h"
+#include "quenmoor/platform/qt/keyboard_menus.h"
 #include "quenmoor/platform/qt/logical_layout.h"
 #include "quenmoor/platform/qt/scaled_style.h"
 #include "quenmoor/platform/window_scale.h"
@@ -130,6 +132,8 @@ HarmonicSeriesWindow::HarmonicSeriesWindow(const std::filesystem::path& file, in
 
     for (QPlainTextEdit* box : {table_, notes_}) box->installEventFilter(this);
     layout_ = new LogicalLayout(this, QSize(kLogicalWidth, kLogicalHeight));
+    FocusFrame::install(this);
+    addKeyboardMenus(this);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
