@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace quenmoor;
@@ -31,6 +32,16 @@ TEST_F(HarmonicsCommandTest, WritesTheWindowsTableAndPrintsItsCaption) {
     EXPECT_EQ(test::cli({"harmonics", "--out", elsewhere.string(), "Low C", "24", "--root", root}).status, 0);
     EXPECT_EQ(fileText(elsewhere), harmonicsFileBytes(deriveBins(spectrum), 24));
     EXPECT_EQ(fileText(harmonics), harmonicsFileBytes(deriveBins(spectrum), 12));
+}
+
+// The caption names the root's note at the reference pitch the main window keeps, unless --pitch
+// says another.
+TEST_F(HarmonicsCommandTest, TheCaptionsNoteFollowsTheKeptReferencePitch) {
+    std::ofstream(temp.root().source() / "quenmoor.ini") << "[pitch]\nreference=415\n";
+    EXPECT_EQ(test::cli({"harmonics", "Low C", "448", "--root", root}).out,
+              " Harmonic Series for 437.500000Hz \u00B7 A#4 \u22128.6 \u00A2\n");
+    EXPECT_EQ(test::cli({"harmonics", "Low C", "448", "--pitch", "440", "--root", root}).out,
+              " Harmonic Series for 437.500000Hz \u00B7 A4 \u22129.9 \u00A2\n");
 }
 
 TEST_F(HarmonicsCommandTest, RefusesRootsBelowOneUnknownVoicingsAndWrongWords) {
