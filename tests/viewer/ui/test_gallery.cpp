@@ -470,6 +470,16 @@ TEST_F(GalleryTest, ReturnStartsPresentationAndEscapeLeavesItAndTheDataPage) {
     EXPECT_FALSE(view("DataPage")->isVisible());
     EXPECT_FALSE(window->findChild<QWidget*>("Blanker")->isVisible());
     EXPECT_TRUE(matrix()->isVisible());
+
+    // By the keyboard alone, each button that hides itself hands the keyboard to what comes up.
+    const std::pair<const char*, const char*> presses[] = {
+        {"ShowData", "SpectraType(0)"}, {"SpectraData", "DataPage"}, {"DataPage", "Matrix"}};
+    for (const auto& [pressed, focused] : presses) {
+        auto* control = window->findChild<QWidget*>(pressed);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), focused) << pressed;
+    }
 }
 
 // Whatever kind of control has the keyboard, a frame in the focus colour shows round it.

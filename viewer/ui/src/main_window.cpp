@@ -216,17 +216,24 @@ MainWindow::MainWindow(ProgramState& program, QWidget* parent)
     connect(chromaTimer_, &QTimer::timeout, this, &MainWindow::chromaTick);
     connectGallery();
     connect(showDataButton_, &QPushButton::clicked, this, &MainWindow::showDataClicked);
+    // A button pressed from the keyboard hides itself; the keyboard follows to what comes up.
     connect(dataPagePanel_, &DataPagePanel::dataClicked, this, [this] {
+        const bool keyboard = dataPagePanel_->isAncestorOf(QApplication::focusWidget());
         SpectraDataClick(state_);
         syncAll();
+        if (keyboard) gallery_->view(kDataPageView)->setFocus(Qt::TabFocusReason);
     });
     connect(dataPagePanel_, &DataPagePanel::closeClicked, this, [this] {
+        const bool keyboard = dataPagePanel_->isAncestorOf(QApplication::focusWidget());
         SpectraExitClick(state_);
         syncAll();
+        if (keyboard) focusMatrix();
     });
     connect(gallery_, &GalleryPanel::dataPageClicked, this, [this] {
+        const bool keyboard = gallery_->view(kDataPageView)->hasFocus();
         DataPageClick(state_);
         syncAll();
+        if (keyboard) focusMatrix();
     });
 
     showAbout = [this](const QString& text) {
@@ -511,8 +518,10 @@ ChannelPlayback MainWindow::channelPlayback() {
 }
 
 void MainWindow::showDataClicked() {
+    const bool keyboard = showDataButton_->hasFocus();
     ShowData(state_, hooks_);
     syncAll();
+    if (keyboard) dataPagePanel_->viewButton(0)->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::chromaTick() {
