@@ -528,4 +528,19 @@ TEST_F(GalleryTest, TheMenuKeyAndShiftF10OpenTheFocusedControlsMenu) {
     opens("SpectraZoom", QString::fromUtf8("Export spectrum as CSV\u2026"), "SpectraMap");
 }
 
+// Choosing a voicing by the keyboard leaves the keyboard on the list of voicings, although the load
+// disables the list for a moment: it must not be left on "Exit".
+TEST_F(GalleryTest, AVoicingChosenByTheKeyboardLeavesTheKeyboardOnTheList) {
+    fs::copy(VoicingFiles::of(temp.root(), "V").folder, temp.root().matrices() / "W");
+    window->catalogueFolderChanged();
+    auto* listings = window->findChild<QComboBox*>("Listings");
+    ASSERT_EQ(listings->count(), 2);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    listings->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(listings, Qt::Key_Down);
+    EXPECT_EQ(window->state().loaded.voicingName, "W");
+    EXPECT_EQ(QApplication::focusWidget(), listings);
+}
+
 } // namespace

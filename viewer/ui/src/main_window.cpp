@@ -301,7 +301,14 @@ void MainWindow::startUp() {
 
 void MainWindow::syncCatalogue() {
     fillCombo(catalogueList_, state_.catalogue.listings, state_.catalogue.listingsChosen);
+    // A load disables the list for a moment, and the keyboard would move on to "Exit", where Space
+    // ends the program: it comes back to the list once the voicing shows.
+    if (state_.catalogue.loading && focusWidget() == catalogueList_) listKeepsKeyboard_ = true;
     catalogueList_->setEnabled(!state_.catalogue.loading);
+    if (!state_.catalogue.loading && listKeepsKeyboard_) {
+        listKeepsKeyboard_ = false;
+        catalogueList_->setFocus(Qt::OtherFocusReason);
+    }
     // The loaded voicing's note, where it covers nothing; and its name when the list cuts it short.
     QString tip = QString::fromStdString(sungPitchReadoutOf(state_));
     const QString shown = catalogueList_->currentText();

@@ -133,6 +133,7 @@ class MainWindow : public QWidget {
     QTimer* chromaTimer_ = nullptr;                // Chroma
     OutputWatch* outputWatch_ = nullptr;           // from start-up on
     bool previewingKeys_ = false;                  // presentation: keys go to VisualKey first
+    bool listKeepsKeyboard_ = false;               // a load took the keyboard from Listings
     DataPagePanel* dataPagePanel_ = nullptr;       // DataMaps
     QPushButton* showDataButton_ = nullptr;        // ShowData
     LogicalLayout* layout_ = nullptr;
