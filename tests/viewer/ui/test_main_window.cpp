@@ -122,6 +122,8 @@ TEST_F(MainWindowTest, AnyKeyDismissesTheSplash) {
     EXPECT_TRUE(stayedForShift);
     EXPECT_EQ(tip, "click or press any key");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The keyboard starts on the list of voicings.
+    EXPECT_EQ(form->focusWidget(), combo("Listings"));
 }
 
 TEST_F(MainWindowTest, StartUpListsTheCatalogueUnderTheCurtain) {

@@ -284,6 +284,9 @@ void MainWindow::setProcessingWindowFactory(ProcessingWindowFactory factory) {
 
 void MainWindow::startUp() {
     StartUp(state_, hooks_);
+    // The keyboard starts on the list of voicings, and stays there while the voicing shown last
+    // loads.
+    catalogueList_->setFocus(Qt::OtherFocusReason);
     // The voicing shown last is shown again.
     rememberedVoicing_ = loadLastVoicing(state_.program.root);
     const auto& listings = state_.catalogue.listings;
