@@ -205,16 +205,17 @@ struct ShownWindow : TwoVoicings {
     int ticks = 0;
 };
 
-// Lets the window work until the screen has changed after `since` and then stayed the same for a
-// while; false at the limit.
-bool settle(const ScreenWatch& watch, Clock::time_point since) {
+// Lets the window work until the screen has stayed the same for a while since `since` or its last
+// change after it; with mustChange, only once it has changed after `since`. False at the limit.
+bool settle(const ScreenWatch& watch, Clock::time_point since, bool mustChange) {
     QElapsedTimer limit;
     limit.start();
     while (limit.elapsed() < kLimitMs) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
         const Clock::time_point last = watch.lastChange();
-        if (last > since && Clock::now() - last > std::chrono::milliseconds(kSettledMs)) return true;
+        if (mustChange && last <= since) continue;
+        if (Clock::now() - std::max(last, since) > std::chrono::milliseconds(kSettledMs)) return true;
     }
     return false;
 }
@@ -247,12 +248,12 @@ void timeWaits(benchmark::State& state, const std::function<void(ShownWindow&)>&
         for (int attempt = 0;; ++attempt) {
             const auto undone = Clock::now();
             undo(shown);
-            settle(watch, undone);
+            settle(watch, undone, false);
             awaitTick(shown);
             const int ticks = shown.ticks;
             const auto event = Clock::now();
             action(shown);
-            if (!settle(watch, event)) {
+            if (!settle(watch, event, true)) {
                 state.SkipWithError("the screen never changed, or never settled");
                 return;
             }
