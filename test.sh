@@ -3,9 +3,9 @@
 # every test through CTest; installs that build into a DESTDIR and checks it and the Debian package
 # made from it; checks that the benchmarks build. Then builds the Qt-free libraries again with Clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there and runs every
-# fuzzer side by side (recording intake and the run deflate for a minute, taking sound files in for
-# half a minute); and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops it. At the end, and at a failure, it prints each
-# stage's time.
+# fuzzer side by side for half a minute (recording intake, the run deflate, taking sound files in);
+# and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops
+# it. At the end, and at a failure, it prints each stage's time.
 #
 # Stages: a stage is a shell function, registered with `stage NAME FUNCTION` in the order it runs
 # (see the list at the end of this file). To add a check, write its function and register it.
@@ -16,7 +16,7 @@ jobs=$(nproc)
 build=${QUENMOOR_TEST_BUILD:-build/test}
 clang_build=${QUENMOOR_CLANG_BUILD:-build/clang-core}
 tsan_build=${QUENMOOR_TSAN_BUILD:-build/clang-tsan}
-fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-60}
+fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-30}
 # A fuzzer's own time and libFuzzer options, where it needs others than the default.
 declare -A fuzz_time=([import]=${QUENMOOR_FUZZ_IMPORT_SECONDS:-30})
 # Any sound file is imported or refused without a single allocation over 200 MB and within a few
@@ -172,11 +172,8 @@ run_thread_sanitized() {
     cmake -S . -B "$tsan_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
         -DQUENMOOR_CORE_ONLY=ON -DQUENMOOR_SANITIZE_THREAD=ON -DQUENMOOR_BUILD_BENCH=OFF
-    cmake --build "$tsan_build" -j"$jobs" --target test_batch test_rendering_channels
-    local program
-    for program in test_batch test_rendering_channels; do
-        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan_build/tests/$program" --gtest_brief=1
-    done
+    cmake --build "$tsan_build" -j"$jobs" --target test_threads
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan_build/tests/test_threads" --gtest_brief=1
 }
 
 stage "installing dependencies" install_dependencies

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config clang-format
+    cmake ninja-build g++ make pkg-config clang-format
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libsndfile1-dev libsoxr-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev

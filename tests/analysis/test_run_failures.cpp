@@ -28,7 +28,7 @@ namespace {
 
 using FolderContents = std::map<std::string, std::vector<std::uint8_t>>;
 
-bool contains(const std::string& text, const std::string& part) {
+bool mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -101,9 +101,9 @@ class FailedRun : public ::testing::Test {
         EXPECT_TRUE(contentsOf(root.matrices() / "Take") == old) << outcome.message;
         EXPECT_TRUE(hiddenFoldersIn(root.matrices()).empty());
         EXPECT_EQ(fs::exists(root.waves() / "Take.wav"), recordingStays);
-        EXPECT_TRUE(contains(outcome.message, "The earlier voicing \"Take\" was kept as it was"))
+        EXPECT_TRUE(mentions(outcome.message, "The earlier voicing \"Take\" was kept as it was"))
             << outcome.message;
-        EXPECT_FALSE(contains(outcome.message, "incomplete")) << outcome.message;
+        EXPECT_FALSE(mentions(outcome.message, "incomplete")) << outcome.message;
     }
 
     test::TempRoot temp;
@@ -133,7 +133,7 @@ TEST_F(FailedRun, ATemplateThatCannotBeMadeRightStopsTheRunBeforeAnythingIsTouch
     BatchRun run(temp.root());
     const RunOutcome outcome = run.process("Take.wav");
     expectOldVoicingKept(temp.root(), outcome);
-    EXPECT_TRUE(contains(outcome.message, voicingTemplate.string())) << outcome.message;
+    EXPECT_TRUE(mentions(outcome.message, voicingTemplate.string())) << outcome.message;
 }
 
 TEST_F(FailedRun, ADamagedTemplateIsRewrittenBeforeTheRunUsesIt) {
@@ -203,7 +203,7 @@ TEST(FailedRunNames, ANameTooLongForThePicturesLeavesNoHalfMadeVoicing) {
     test::writeFile(temp.root().waves() / file, recordingOf(1000.25));
     const RunOutcome outcome = BatchRun(temp.root()).process(file);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(contains(outcome.message, "No voicing")) << outcome.message;
+    EXPECT_TRUE(mentions(outcome.message, "No voicing")) << outcome.message;
     EXPECT_TRUE(fs::is_empty(temp.root().matrices()));
     EXPECT_TRUE(fs::exists(temp.root().waves() / file));
 }
@@ -258,7 +258,7 @@ TEST(ConcurrentRuns, ASecondRunRefusesAndNeverMixesItsFilesIntoTheFirst) {
     for (int fd : {midRun[0], midRun[1], goOn[0], goOn[1]}) ::close(fd);
 
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(contains(outcome.message, "process " + std::to_string(first))) << outcome.message;
+    EXPECT_TRUE(mentions(outcome.message, "process " + std::to_string(first))) << outcome.message;
     EXPECT_TRUE(fs::exists(temp.root().waves() / files[1]));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(contentsOf(temp.root().matrices() / "x") == alone[0]);
@@ -303,7 +303,7 @@ TEST(ConcurrentRuns, ALockFileThatIsNoPlainFileIsRefusedAndNothingOutsideIsWritt
         const RunOutcome outcome = BatchRun(temp.root()).process("Take.wav");
 
         EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(contains(outcome.message, "not a plain file")) << outcome.message;
+        EXPECT_TRUE(mentions(outcome.message, "not a plain file")) << outcome.message;
         EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
         EXPECT_TRUE(fs::exists(temp.root().waves() / "Take.wav"));
         EXPECT_TRUE(fs::is_empty(temp.root().matrices()));

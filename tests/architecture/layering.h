@@ -25,7 +25,7 @@ struct Layer {
     std::string folder;
     int rank = 0;
     std::string kind;   // std, qt or app
-    std::string window; // "-" for none
+    std::string window; // "-" for none; for a program (kind app), the windows it opens
     std::string tests;  // "-" for none
 };
 using Layers = std::vector<Layer>;
@@ -137,9 +137,15 @@ inline std::string findCycle(const LinkGraph& graph) {
     return {};
 }
 
+// A program's window column lists the windows it opens, "viewer,processing_window"; "-" opens none.
+inline bool opensWindow(const Layer& program, const std::string& window) {
+    const std::string windows = "," + program.window + ",";
+    return windows.find("," + window + ",") != std::string::npos;
+}
+
 // Every way the link graph breaks the layers: a target in an undeclared folder, a library linking
-// upwards, sideways or into another window, a test linking above its layer, a Qt-free target or test
-// reaching Qt, and any cycle.
+// upwards, sideways or into another window, a program linking a window it does not open, a test
+// linking above its layer, a Qt-free target or test reaching Qt, and any cycle.
 inline std::vector<std::string> linkFaults(const Layers& layers, const LinkGraph& graph) {
     std::vector<std::string> faults;
     for (const auto& [name, target] : graph) {
@@ -170,8 +176,13 @@ inline std::vector<std::string> linkFaults(const Layers& layers, const LinkGraph
                 continue;
             }
             if (other.rank >= layer.rank) faults.push_back(edge + ": not a lower rank");
-            if (layer.kind != "app" && other.window != "-" && other.window != layer.window)
+            if (other.window == "-") continue;
+            if (layer.kind == "app") {
+                if (!opensWindow(layer, other.window))
+                    faults.push_back(edge + ": a window the program does not open");
+            } else if (other.window != layer.window) {
                 faults.push_back(edge + ": another window's library");
+            }
         }
     }
     if (const std::string cycle = findCycle(graph); !cycle.empty()) faults.push_back("cycle: " + cycle);

@@ -112,7 +112,8 @@ TEST(Layering, TheCheckerFindsEveryBrokenRule) {
                                    "wa/logic 2 std a -\n"
                                    "wb/logic 2 std b -\n"
                                    "wb/ui 3 qt b -\n"
-                                   "app 4 app - -\n");
+                                   "app 4 app a,b -\n"
+                                   "tool 4 app b -\n");
     const std::string sound = "core_lib\tSTATIC_LIBRARY\tcore\t\t\n"
                               "qt_lib\tSTATIC_LIBRARY\tqt\tQt6::Widgets;core_lib\tQt6::Widgets;core_lib\n"
                               "lib\tSTATIC_LIBRARY\tlib\tcore_lib\tcore_lib\n"
@@ -132,6 +133,8 @@ TEST(Layering, TheCheckerFindsEveryBrokenRule) {
         {"upwards", "core_up\tSTATIC_LIBRARY\tcore\tlib;core_lib\tlib\n", "not a lower rank"},
         {"sideways", "lib_side\tSTATIC_LIBRARY\tlib\tqt_lib\tqt_lib\n", "not a lower rank"},
         {"into another window", "wb_ui_2\tSTATIC_LIBRARY\twb/ui\twa;lib;core_lib\twa\n", "another window"},
+        {"a window the program does not open", "tool\tEXECUTABLE\ttool\twa;lib;core_lib\twa\n",
+         "a window the program does not open"},
         {"a test above its layer", "test_lib_2\tEXECUTABLE\ttests/lib\twa;lib;core_lib\twa\n",
          "a test links above its layer"},
         {"Qt-free linking Qt", "lib_qt\tSTATIC_LIBRARY\tlib\tQt6::Core;core_lib\tQt6::Core;core_lib\n",

@@ -28,7 +28,7 @@ using namespace quenmoor;
 namespace {
 
 constexpr double kToneHz = 1000;
-constexpr int kToneRate = 48000;
+constexpr int kSourceRate = 48000;
 
 std::optional<QAudioDevice> findDevice(const QList<QAudioDevice>& devices, const QString& description) {
     for (const auto& d : devices)
@@ -61,12 +61,12 @@ TEST_F(RecorderWindowTest, RecordsATonePlayedIntoTheServerAsAVoiceRecording) {
                         "scripts/sound-server.sh and call start_sound_server (test.sh does)";
 
     QAudioFormat format;
-    format.setSampleRate(kToneRate);
+    format.setSampleRate(kSourceRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     test::EndlessSound tone([](std::int64_t i) {
         return static_cast<std::int16_t>(
-            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kToneRate)));
+            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kSourceRate)));
     });
     QAudioSink sink(*output, format);
     sink.start(&tone);
@@ -113,12 +113,12 @@ TEST_F(RecorderWindowTest, ATakeBeginsWithTheSoundAndClosingAsksBeforeLosingIt) 
     if (!output || !input)
         GTEST_SKIP() << "no private sound server with the Quenmoor_Test outputs is running";
     QAudioFormat format;
-    format.setSampleRate(kToneRate);
+    format.setSampleRate(kSourceRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     test::EndlessSound tone([](std::int64_t i) {
         return static_cast<std::int16_t>(
-            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kToneRate)));
+            std::nearbyint(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kSourceRate)));
     });
     QAudioSink sink(*output, format);
     sink.start(&tone);

@@ -18,7 +18,7 @@ DerivedSpectra fixture() {
     return deriveBins(spectrumWith({{2, {0, 10}}, {13, {3, 4}}, {25, {-1, 0}}}));
 }
 
-std::vector<std::string> rowsOf(const std::string& bytes) {
+std::vector<std::string> linesOf(const std::string& bytes) {
     std::vector<std::string> rows;
     for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = bytes.find("\r\n", start);
@@ -37,7 +37,7 @@ std::vector<std::string> ratiosOf(const std::vector<std::string>& rows) {
 }
 
 TEST(Harmonics, RowsOfRoot12ByteForByte) {
-    const std::vector<std::string> rows = rowsOf(harmonicsFileBytes(fixture(), 12));
+    const std::vector<std::string> rows = linesOf(harmonicsFileBytes(fixture(), 12));
     ASSERT_EQ(rows.size(), 3u + 5 + 128);
     for (const std::string& row : rows) EXPECT_EQ(row.size(), 84u) << row;
     EXPECT_EQ(rows[0], kHarmonicsHeader[0]);
@@ -61,7 +61,7 @@ TEST(Harmonics, RowsOfRoot12ByteForByte) {
 
 TEST(Harmonics, WhichBinsARootLists) {
     const DerivedSpectra d = fixture();
-    const std::vector<std::string> root12 = ratiosOf(rowsOf(harmonicsFileBytes(d, 12)));
+    const std::vector<std::string> root12 = ratiosOf(linesOf(harmonicsFileBytes(d, 12)));
     const std::vector<std::string> head12 = {"f\xF7"
                                              "12   ",
                                              "f\xF7"
@@ -94,7 +94,7 @@ TEST(Harmonics, WhichBinsARootLists) {
          "fx81   "},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> ratios = ratiosOf(rowsOf(harmonicsFileBytes(d, c.root)));
+        const std::vector<std::string> ratios = ratiosOf(linesOf(harmonicsFileBytes(d, c.root)));
         ASSERT_FALSE(ratios.empty());
         EXPECT_EQ(ratios.size(), c.rows) << c.root;
         EXPECT_EQ(ratios.front(), c.first) << c.root;
@@ -104,7 +104,7 @@ TEST(Harmonics, WhichBinsARootLists) {
 
 TEST(Harmonics, AValueWiderThanItsFieldKeepsItsRightmostCharacters) {
     const DerivedSpectra d = deriveBins(spectrumWith({{3, {1, 0}}, {5, {12.34567891, 0}}}));
-    const std::vector<std::string> rows = rowsOf(harmonicsFileBytes(d, 2));
+    const std::vector<std::string> rows = linesOf(harmonicsFileBytes(d, 2));
     ASSERT_EQ(rows.size(), 3u + 1 + 128);
     EXPECT_EQ(rows[5].substr(0, 35), "fx2        3.906250Hz    234.567891");
 }
