@@ -5,7 +5,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there and runs every
 # fuzzer side by side for half a minute (recording intake, the run deflate, taking sound files in);
 # and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops
-# it. At the end, and at a failure, it prints each stage's time.
+# it. The benchmarks' and the Clang build begin beside the tests, niced, and later stages wait for
+# them. At the end, and at a failure, it prints each stage's time.
 #
 # Stages: a stage is a shell function, registered with `stage NAME FUNCTION` in the order it runs
 # (see the list at the end of this file). To add a check, write its function and register it.
@@ -41,10 +42,10 @@ print_stage_times() {
     for i in "${!stage_times[@]}"; do
         local mark=""
         if [ "$status" -ne 0 ] && [ "$i" -eq $((${#stage_times[@]} - 1)) ]; then mark="  FAILED"; fi
-        printf '  %-58s %5d s%s\n' "${stage_names[$i]}" "${stage_times[$i]}" "$mark"
+        printf '  %-80s %5d s%s\n' "${stage_names[$i]}" "${stage_times[$i]}" "$mark"
         total=$((total + stage_times[i]))
     done
-    printf '  %-58s %5d s\n' "all" "$total"
+    printf '  %-80s %5d s\n' "all" "$total"
 }
 
 run_stages() {
@@ -67,9 +68,38 @@ finish() {
         print_stage_times "$status"
     fi
     if declare -F stop_sound_server >/dev/null; then stop_sound_server >/dev/null 2>&1 || true; fi
+    local name
+    for name in "${!background[@]}"; do kill -- -"${background[$name]}" 2>/dev/null || true; done
     exit "$status"
 }
 trap finish EXIT
+
+# Builds begun in the background beside the tests, which leave most of the processor idle while
+# windows and sounds wait. They run niced, so that the tests come first, each in a process group of
+# its own (stopped with the run) and writing to its own log; a later stage waits for each by name
+# and fails, with the end of its log, when it failed.
+declare -A background=() background_started=()
+begin_in_background() {
+    local name=$1
+    shift
+    mkdir -p build
+    set -m
+    (renice -n 19 -p "$BASHPID" >/dev/null && "$@" >"build/$name.log" 2>&1 </dev/null &&
+        echo "$SECONDS" >"build/$name.ended") &
+    background[$name]=$!
+    background_started[$name]=$SECONDS
+    set +m
+}
+wait_for() {
+    local name=$1 pid=${background[$1]}
+    unset "background[$name]"
+    if ! wait "$pid"; then
+        tail -n 80 "build/$name.log"
+        echo "test.sh: $name failed (log: build/$name.log)" >&2
+        return 1
+    fi
+    echo "test.sh: $name took $(($(cat "build/$name.ended") - background_started[$name])) s, beside the stages before"
+}
 stage_started_at=$SECONDS # of the stage under way, for the table when it fails
 
 install_dependencies() {
@@ -108,6 +138,8 @@ start_sound() {
 
 run_tests() {
     start_sound
+    begin_in_background benchmarks build_benchmarks
+    begin_in_background sanitized build_sanitized
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
 }
 
@@ -117,6 +149,14 @@ check_package() {
 
 build_benchmarks() {
     cmake --build "$build" -j"$jobs" --target benchmarks
+}
+
+wait_for_benchmarks() {
+    wait_for benchmarks
+}
+
+wait_for_sanitized() {
+    wait_for sanitized
 }
 
 # One Clang build carries the sanitizers and the fuzzing instrumentation, so the Qt-free code is
@@ -179,10 +219,11 @@ run_thread_sanitized() {
 stage "installing dependencies" install_dependencies
 stage "checking formatting" check_formatting
 stage "building $build" build_program
-stage "running the tests in $build" run_tests
+stage "running the tests in $build; two builds begin beside them" run_tests
+# The package's build of "all" runs only once the benchmarks' build in the same folder has ended.
+stage "waiting for the benchmarks' build in $build" wait_for_benchmarks
 stage "installing from $build into a DESTDIR, building and validating the package" check_package
-stage "building the benchmarks in $build" build_benchmarks
-stage "building $clang_build (Clang, ASan and UBSan, fuzzers)" build_sanitized
+stage "waiting for $clang_build (Clang, ASan and UBSan, fuzzers)" wait_for_sanitized
 stage "running the tests in $clang_build under the sanitizers" run_sanitized_tests
 stage "running every fuzzer, side by side" run_fuzzers
 stage "the batch and the channels under ThreadSanitizer" run_thread_sanitized
