@@ -5,8 +5,9 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there and runs every
 # fuzzer side by side for half a minute (recording intake, the run deflate, taking sound files in);
 # and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops
-# it. The benchmarks' and the Clang build begin beside the tests, niced, and later stages wait for
-# them. At the end, and at a failure, it prints each stage's time.
+# it. The benchmarks' and the Clang build begin beside the tests, and the ThreadSanitizer build
+# beside the sanitizer tests, niced; later stages wait for them. At the end, and at a failure, it
+# prints each stage's time.
 #
 # Stages: a stage is a shell function, registered with `stage NAME FUNCTION` in the order it runs
 # (see the list at the end of this file). To add a check, write its function and register it.
@@ -170,6 +171,7 @@ build_sanitized() {
 }
 
 run_sanitized_tests() {
+    begin_in_background thread-sanitized build_thread_sanitized
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
         ctest --test-dir "$clang_build" --output-on-failure -j"$jobs"
 }
@@ -208,11 +210,15 @@ run_fuzzers() {
 }
 
 # The threads of a batch's side-by-side runs and of the rendering channels, under ThreadSanitizer.
-run_thread_sanitized() {
+build_thread_sanitized() {
     cmake -S . -B "$tsan_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
         -DQUENMOOR_CORE_ONLY=ON -DQUENMOOR_SANITIZE_THREAD=ON -DQUENMOOR_BUILD_BENCH=OFF
     cmake --build "$tsan_build" -j"$jobs" --target test_threads
+}
+
+run_thread_sanitized() {
+    wait_for thread-sanitized
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan_build/tests/test_threads" --gtest_brief=1
 }
 
@@ -224,8 +230,8 @@ stage "running the tests in $build; two builds begin beside them" run_tests
 stage "waiting for the benchmarks' build in $build" wait_for_benchmarks
 stage "installing from $build into a DESTDIR, building and validating the package" check_package
 stage "waiting for $clang_build (Clang, ASan and UBSan, fuzzers)" wait_for_sanitized
-stage "running the tests in $clang_build under the sanitizers" run_sanitized_tests
+stage "running the tests in $clang_build under the sanitizers; the ThreadSanitizer build begins" run_sanitized_tests
 stage "running every fuzzer, side by side" run_fuzzers
-stage "the batch and the channels under ThreadSanitizer" run_thread_sanitized
+stage "waiting for $tsan_build, the batch and the channels under ThreadSanitizer" run_thread_sanitized
 
 run_stages
