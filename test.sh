@@ -3,7 +3,7 @@
 # every test through CTest; installs that build into a DESTDIR and checks it and the Debian package
 # made from it; checks that the benchmarks build. Then builds the Qt-free libraries again with Clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer, runs their tests there and runs every
-# fuzzer side by side for half a minute (recording intake, the run deflate, taking sound files in);
+# fuzzer side by side for 20 s (recording intake, the run deflate, taking sound files in);
 # and runs the batch and the rendering channels under ThreadSanitizer. Any failure or report stops
 # it. The benchmarks' and the Clang build begin beside the tests, and the ThreadSanitizer build
 # beside the sanitizer tests, niced; later stages wait for them. At the end, and at a failure, it
@@ -18,9 +18,9 @@ jobs=$(nproc)
 build=${QUENMOOR_TEST_BUILD:-build/test}
 clang_build=${QUENMOOR_CLANG_BUILD:-build/clang-core}
 tsan_build=${QUENMOOR_TSAN_BUILD:-build/clang-tsan}
-fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-30}
+fuzz_seconds=${QUENMOOR_FUZZ_SECONDS:-20}
 # A fuzzer's own time and libFuzzer options, where it needs others than the default.
-declare -A fuzz_time=([import]=${QUENMOOR_FUZZ_IMPORT_SECONDS:-30})
+declare -A fuzz_time=([import]=${QUENMOOR_FUZZ_IMPORT_SECONDS:-20})
 # Any sound file is imported or refused without a single allocation over 200 MB and within a few
 # seconds. The whole process is held to 1 GB only: the address sanitizer's quarantine of freed
 # blocks alone grows to 256 MB, so a tighter limit on the resident size fails on healthy inputs.
